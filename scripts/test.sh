@@ -1,0 +1,8 @@
+#!/usr/bin/env bash
+# Installs what is missing, builds Velunar with its tests and runs every test.
+set -euo pipefail
+cd "$(dirname "$0")/.."
+scripts/bootstrap.sh
+export BUILD_DIR=${BUILD_DIR:-build-test}
+scripts/build.sh RelWithDebInfo -DVELUNAR_BUILD_TESTS=ON
+ctest --test-dir "$BUILD_DIR" --output-on-failure --parallel "$(nproc)"

@@ -1,0 +1,24 @@
+#pragma once
+
+#include <optional>
+#include <string>
+#include <string_view>
+
+namespace velunar::platform {
+
+// The character sets the program converts between. The program's own code page is
+// GB18030: byte-identical to GBK on every GBK text, and able to hold every character.
+enum class Charset { kProgram, kUtf8 };
+
+// Decodes `bytes` into UTF-16. Byte sequences that are not valid in `from` become
+// U+FFFD; decoding never fails.
+std::u16string ToUtf16(std::string_view bytes, Charset from);
+
+// Encodes UTF-16 into `to`. A lone surrogate becomes "?".
+std::string FromUtf16(std::u16string_view text, Charset to);
+
+// Converts `bytes` from the character set named `charsetName` (an IANA or iconv name,
+// any case) into the program's code page. nullopt when the name is not known.
+std::optional<std::string> ToProgramCharset(std::string_view bytes, std::string_view charsetName);
+
+}  // namespace velunar::platform

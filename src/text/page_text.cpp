@@ -1,0 +1,76 @@
+#include "text/page_text.h"
+
+#include <algorithm>
+#include <array>
+#include <optional>
+#include <string>
+
+#include "platform/charset.h"
+#include "text/text_ops.h"
+
+namespace velunar {
+namespace {
+
+// Pages name their charset near the top; a declaration further down is not looked for.
+constexpr std::size_t kMetaWindow = 1024;
+
+char LowerAscii(char c) {
+  return c >= 'A' && c <= 'Z' ? static_cast<char>(c + 32) : c;
+}
+
+std::string Lower(std::string_view s) {
+  std::string out(s);
+  std::transform(out.begin(), out.end(), out.begin(), LowerAscii);
+  return out;
+}
+
+bool IsSpace(char c) {
+  return c == ' ' || c == '\t' || c == '\r' || c == '\n' || c == '\f';
+}
+
+// The value after "charset" and "=" at `pos` in the lowered tag, unquoted; nullopt when
+// "charset" is not followed by "=".
+std::optional<std::string_view> CharsetValueAt(std::string_view tag, std::size_t pos) {
+  pos += 7;
+  while (pos < tag.size() && IsSpace(tag[pos])) ++pos;
+  if (pos >= tag.size() || tag[pos] != '=') return std::nullopt;
+  ++pos;
+  while (pos < tag.size() && IsSpace(tag[pos])) ++pos;
+  if (pos < tag.size() && (tag[pos] == '"' || tag[pos] == '\'')) ++pos;
+  const std::size_t end = tag.find_first_of("\"'; \t\r\n\f/>", pos);
+  return tag.substr(pos, end == std::string_view::npos ? std::string_view::npos : end - pos);
+}
+
+// The charset of a <meta charset=...> or <meta http-equiv content="...; charset=...">
+// tag that lies in the first bytes of the page; empty when there is none.
+std::string MetaCharset(const ByteString& body) {
+  const std::string head = Lower(std::string_view(body).substr(0, kMetaWindow));
+  for (std::size_t meta = head.find("<meta"); meta != std::string::npos;
+       meta = head.find("<meta", meta + 5)) {
+    const std::string_view tag = std::string_view(head).substr(meta, head.find('>', meta) - meta);
+    for (std::size_t at = tag.find("charset"); at != std::string_view::npos;
+         at = tag.find("charset", at + 7)) {
+      if (const auto value = CharsetValueAt(tag, at); value && !value->empty()) {
+        return std::string(*value);
+      }
+    }
+  }
+  return {};
+}
+
+// Charsets whose bytes already are the program's code page.
+bool IsProgramCodePage(std::string_view lowered) {
+  constexpr std::array<std::string_view, 3> kNames = {"gbk", "gb2312", "gb18030"};
+  return std::find(kNames.begin(), kNames.end(), lowered) != kNames.end();
+}
+
+}  // namespace
+
+Text PageText(const ByteString& body, std::string_view headerCharset) {
+  const std::string charset = Lower(headerCharset.empty() ? MetaCharset(body) : headerCharset);
+  if (charset.empty() || IsProgramCodePage(charset)) return TextFromBytes(body);
+  const std::optional<std::string> converted = platform::ToProgramCharset(body, charset);
+  return TextFromBytes(converted ? *converted : body);
+}
+
+}  // namespace velunar

@@ -1,0 +1,54 @@
+#include "text/text_ops.h"
+
+#include <algorithm>
+
+namespace velunar {
+namespace {
+
+bool IsSpaceAt(std::string_view text, std::size_t pos) {
+  return text[pos] == ' ' || text.substr(pos, 2) == "\xA1\xA1";
+}
+
+}  // namespace
+
+// A byte below 0x80 always ends a character (it is a
+// one-byte character or the second half of one), so only the run of high bytes right before
+// `pos` decides: they pair up, and `pos` starts a character when their number is even.
+bool IsCharStart(std::string_view text, std::size_t pos) {
+  std::size_t run = 0;
+  while (run < pos && IsLeadByte(text[pos - run - 1])) ++run;
+  return run % 2 == 0;
+}
+
+Text TextFromBytes(const ByteString& bytes) {
+  return bytes.substr(0, bytes.find('\0'));
+}
+
+int FindText(std::string_view haystack, std::string_view needle, int start) {
+  std::size_t from = start > 1 ? static_cast<std::size_t>(start - 1) : 0;
+  while (from < haystack.size()) {
+    const std::size_t pos = needle.empty() ? from : haystack.find(needle, from);
+    if (pos == std::string_view::npos) return -1;
+    if (IsCharStart(haystack, pos)) return static_cast<int>(pos + 1);
+    // `pos` is the second half of a character, so the next byte starts one.
+    from = pos + 1;
+  }
+  return -1;
+}
+
+Text TrimName(std::string_view name) {
+  std::size_t begin = 0;
+  while (begin < name.size() && IsSpaceAt(name, begin)) begin += CharLength(name, begin);
+
+  // Walk by characters so that the second half of a character is never taken for a space.
+  std::size_t end = begin;
+  for (std::size_t pos = begin; pos < name.size();) {
+    const std::size_t length = CharLength(name, pos);
+    const bool cutInHalf = length == 1 && IsLeadByte(name[pos]);
+    if (!cutInHalf && !IsSpaceAt(name, pos)) end = pos + length;
+    pos += length;
+  }
+  return Text(name.substr(begin, end - begin));
+}
+
+}  // namespace velunar

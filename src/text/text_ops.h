@@ -1,0 +1,35 @@
+#pragma once
+
+#include <string_view>
+
+#include "text/types.h"
+
+namespace velunar {
+
+// A byte of 0x80 or above starts a two-byte character in the program's code page.
+inline bool IsLeadByte(char c) {
+  return static_cast<unsigned char>(c) >= 0x80;
+}
+
+// Byte length of the character that starts at `text[pos]`: 2 after a lead byte, else 1.
+// A lead byte at the very end counts as one byte.
+inline std::size_t CharLength(std::string_view text, std::size_t pos) {
+  return IsLeadByte(text[pos]) && pos + 1 < text.size() ? 2 : 1;
+}
+
+// Whether a character starts at byte offset `pos` (0-based) of `text`.
+bool IsCharStart(std::string_view text, std::size_t pos);
+
+// The bytes up to, not including, the first zero byte, or all of them.
+Text TextFromBytes(const ByteString& bytes);
+
+// 1-based byte position of the first occurrence of `needle` in `haystack` at or after
+// the 1-based position `start`, tried only where a character begins; -1 when absent.
+// An empty needle is found at `start` when anything is left to search.
+int FindText(std::string_view haystack, std::string_view needle, int start = 1);
+
+// Removes ASCII and full-width (A1 A1) spaces at both ends, and a lone lead byte at the
+// very end (a two-byte character cut in half).
+Text TrimName(std::string_view name);
+
+}  // namespace velunar

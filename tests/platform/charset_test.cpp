@@ -1,0 +1,170 @@
+#include "platform/charset.h"
+
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+namespace velunar::platform {
+namespace {
+
+std::u16string Units(std::initializer_list<char16_t> units) {
+  return std::u16string(units);
+}
+
+struct ProgramCase {
+  const char* name;
+  std::string bytes;
+  std::u16string units;
+};
+
+// Valid GB18030 text: decodes to `units` and encodes back to the same bytes.
+TEST(CharsetTest, ProgramCharsetRoundTrips) {
+  const std::vector<ProgramCase> cases = {
+      {"empty", "", u""},
+      {"ascii", "Abc 1,2\t\r\n", u"Abc 1,2\t\r\n"},
+      {"two GBK characters", "\xD2\xF4\xC0\xD6", u"\u97F3\u4E50"},
+      {"full-width space", "\xA1\xA1", u"\u3000"},
+      {"second byte with an ASCII value", "\x82\x7D}", u"\u5009}"},
+      {"four-byte sequence outside the BMP", "\x94\x39\xFC\x36", u"\U0001F600"},
+      {"four-byte sequence inside the BMP", "\x84\x31\x95\x33", u"\uFEFF"},
+      {"mixed", "a\xD2\xF4 \x94\x39\xFC\x36z", u"a\u97F3 \U0001F600z"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    EXPECT_EQ(ToUtf16(c.bytes, Charset::kProgram), c.units);
+    EXPECT_EQ(FromUtf16(c.units, Charset::kProgram), c.bytes);
+  }
+}
+
+// Longer than one internal conversion buffer in both directions.
+TEST(CharsetTest, ProgramCharsetHandlesLongRuns) {
+  std::string bytes;
+  std::u16string units;
+  for (int i = 0; i < 5000; ++i) {
+    bytes += "\xD2\xF4\x94\x39\xFC\x36";
+    units += u"\u97F3\U0001F600";
+  }
+  EXPECT_EQ(ToUtf16(bytes, Charset::kProgram), units);
+  EXPECT_EQ(FromUtf16(units, Charset::kProgram), bytes);
+}
+
+struct DecodeCase {
+  const char* name;
+  std::string bytes;
+  std::u16string units;
+};
+
+TEST(CharsetTest, InvalidProgramBytesBecomeReplacementCharacters) {
+  const std::vector<DecodeCase> cases = {
+      {"byte 0x80", "a\x80z", u"a\uFFFDz"},
+      {"byte 0xFF", "\xFF", u"\uFFFD"},
+      {"lead byte cut off at the end", "ab\xD2", u"ab\uFFFD"},
+      {"lead byte before a byte that cannot follow it",
+       "\x81\x7F"
+       "a",
+       u"\uFFFD\x7F"
+       u"a"},
+      {"four-byte sequence cut off", "\x94\x39",
+       u"\uFFFD"
+       u"9"},
+      {"valid text after an invalid byte", "\xFF\xD2\xF4", u"\uFFFD\u97F3"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    EXPECT_EQ(ToUtf16(c.bytes, Charset::kProgram), c.units);
+  }
+}
+
+TEST(CharsetTest, Utf8RoundTrips) {
+  const std::vector<ProgramCase> cases = {
+      {"empty", "", u""},
+      {"ascii", "x:y/z\n", u"x:y/z\n"},
+      {"two-byte", "\xC3\xA9", u"\u00E9"},
+      {"three-byte", "\xE9\x9F\xB3\xE4\xB9\x90", u"\u97F3\u4E50"},
+      {"four-byte", "\xF0\x9F\x98\x80", u"\U0001F600"},
+      {"largest code point", "\xF4\x8F\xBF\xBF", u"\U0010FFFF"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    EXPECT_EQ(ToUtf16(c.bytes, Charset::kUtf8), c.units);
+    EXPECT_EQ(FromUtf16(c.units, Charset::kUtf8), c.bytes);
+  }
+}
+
+TEST(CharsetTest, InvalidUtf8BecomesReplacementCharacters) {
+  const std::vector<DecodeCase> cases = {
+      {"stray continuation byte", "a\x80z", u"a\uFFFDz"},
+      {"overlong form", "\xC0\xAF", u"\uFFFD\uFFFD"},
+      {"overlong three-byte form", "\xE0\x80\xAF", u"\uFFFD\uFFFD\uFFFD"},
+      {"encoded surrogate", "\xED\xA0\x80", u"\uFFFD\uFFFD\uFFFD"},
+      {"beyond U+10FFFF", "\xF4\x90\x80\x80", u"\uFFFD\uFFFD\uFFFD\uFFFD"},
+      {"sequence cut off before ASCII",
+       "\xE9\x9F"
+       "a",
+       u"\uFFFD\uFFFD"
+       u"a"},
+      {"sequence cut off at the end", "\xE9", u"\uFFFD"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    EXPECT_EQ(ToUtf16(c.bytes, Charset::kUtf8), c.units);
+  }
+}
+
+struct EncodeCase {
+  const char* name;
+  std::u16string units;
+  std::string program;
+  std::string utf8;
+};
+
+TEST(CharsetTest, LoneSurrogatesBecomeQuestionMarks) {
+  const std::vector<EncodeCase> cases = {
+      {"high surrogate at the end", Units({u'a', 0xD83D}), "a?", "a?"},
+      {"high surrogate before ASCII", Units({0xD83D, u'b'}), "?b", "?b"},
+      {"high surrogate before a BMP character", Units({0xD83D, 0x4E50}), "?\xC0\xD6",
+       "?\xE4\xB9\x90"},
+      {"low surrogate alone", Units({0xDE00, 0x97F3}), "?\xD2\xF4", "?\xE9\x9F\xB3"},
+      {"reversed pair", Units({0xDE00, 0xD83D}), "??", "??"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    EXPECT_EQ(FromUtf16(c.units, Charset::kProgram), c.program);
+    EXPECT_EQ(FromUtf16(c.units, Charset::kUtf8), c.utf8);
+  }
+}
+
+struct NamedCase {
+  const char* name;
+  std::string charset;
+  std::string bytes;
+  std::string program;
+};
+
+TEST(CharsetTest, ToProgramCharsetConvertsNamedCharsets) {
+  const std::vector<NamedCase> cases = {
+      {"UTF-8", "UTF-8", "\xE9\x9F\xB3\xE4\xB9\x90 \xF0\x9F\x98\x80",
+       "\xD2\xF4\xC0\xD6 \x94\x39\xFC\x36"},
+      {"utf8 in lower case", "utf8", "a\xC3\xA9", "a\xA8\xA6"},
+      {"invalid UTF-8", "Utf-8", "a\xFFz", "a\x84\x31\xA4\x37z"},
+      {"GBK", "gbk", "\xD2\xF4\xC0\xD6", "\xD2\xF4\xC0\xD6"},
+      {"GB2312", "GB2312", "\xD2\xF4\xC0\xD6", "\xD2\xF4\xC0\xD6"},
+      {"Latin-1", "ISO-8859-1", "caf\xE9", "caf\xA8\xA6"},
+      {"empty input", "UTF-8", "", ""},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    EXPECT_EQ(ToProgramCharset(c.bytes, c.charset), std::optional<std::string>(c.program));
+  }
+}
+
+TEST(CharsetTest, ToProgramCharsetRejectsUnknownNames) {
+  for (const char* name : {"", "no-such-charset", "utf-9"}) {
+    SCOPED_TRACE(name);
+    EXPECT_EQ(ToProgramCharset("abc", name), std::nullopt);
+  }
+}
+
+}  // namespace
+}  // namespace velunar::platform

@@ -1,0 +1,428 @@
+#pragma once
+
+// Loopback HTTP servers for end-to-end tests. Both listen on 127.0.0.1 on a port the
+// system picks, run on their own thread, record every request, and stop and join in
+// their destructor. Every wait in here is bounded.
+//
+//   TestServer server;                                   // cpp-httplib underneath
+//   server.Handle("/f", Body("<html>...", "text/html; charset=UTF-8"));
+//   client.Get(server.Url("/f?kw=abc&pn=0"));
+//   server.Requests()[0].target == "/f?kw=abc&pn=0"
+//
+//   RawServer raw(ResetConnection());                    // for what httplib cannot do
+//   raw.Heads()[0]                                       // the request head byte for byte
+
+#include <arpa/inet.h>
+#include <httplib.h>
+#include <netinet/in.h>
+#include <poll.h>
+#include <sys/socket.h>
+#include <sys/time.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <atomic>
+#include <chrono>
+#include <condition_variable>
+#include <functional>
+#include <map>
+#include <mutex>
+#include <string>
+#include <string_view>
+#include <thread>
+#include <utility>
+#include <vector>
+
+namespace velunar::test {
+
+using namespace std::chrono_literals;
+
+// One request as the server received it.
+struct RecordedRequest {
+  std::string method;
+  std::string target;   // path and query exactly as sent
+  std::string version;  // "HTTP/1.0"
+  // From RawServer in the order sent; from TestServer sorted by name, since cpp-httplib
+  // keeps headers in a map.
+  std::vector<std::pair<std::string, std::string>> headers;
+
+  // Value of the first header with that name (any case); empty when absent.
+  std::string Header(std::string_view name) const {
+    const auto it = FindHeader(name);
+    return it == headers.end() ? std::string() : it->second;
+  }
+  bool HasHeader(std::string_view name) const { return FindHeader(name) != headers.end(); }
+
+  // Header names in lower case, in the order `headers` holds them.
+  std::vector<std::string> HeaderNames() const {
+    std::vector<std::string> names;
+    for (const auto& header : headers) names.push_back(Lower(header.first));
+    return names;
+  }
+
+  static std::string Lower(std::string_view s) {
+    std::string out(s);
+    for (char& c : out) c = (c >= 'A' && c <= 'Z') ? static_cast<char>(c + 32) : c;
+    return out;
+  }
+
+ private:
+  std::vector<std::pair<std::string, std::string>>::const_iterator FindHeader(
+      std::string_view name) const {
+    return std::find_if(headers.begin(), headers.end(),
+                        [&](const auto& header) { return Lower(header.first) == Lower(name); });
+  }
+};
+
+// ---------------------------------------------------------------------------------------
+// TestServer: cpp-httplib with a handler per path, registered at any time.
+
+using Handler = std::function<void(const httplib::Request&, httplib::Response&)>;
+
+class TestServer {
+ public:
+  TestServer() {
+    server_.set_pre_routing_handler([this](const httplib::Request& req, httplib::Response&) {
+      Record(req);
+      return httplib::Server::HandlerResponse::Unhandled;
+    });
+    server_.Get(
+        ".*", [this](const httplib::Request& req, httplib::Response& res) { Dispatch(req, res); });
+    port_ = server_.bind_to_any_port("127.0.0.1");
+    if (port_ > 0) thread_ = std::thread([this] { server_.listen_after_bind(); });
+    for (int i = 0; i < 500 && port_ > 0 && !server_.is_running(); ++i) {
+      std::this_thread::sleep_for(10ms);
+    }
+  }
+
+  ~TestServer() {
+    {
+      std::lock_guard lock(mutex_);
+      stopping_ = true;
+    }
+    stopped_.notify_all();
+    server_.stop();
+    if (thread_.joinable()) thread_.join();
+  }
+
+  TestServer(const TestServer&) = delete;
+  TestServer& operator=(const TestServer&) = delete;
+
+  // False when the server could not bind or start; tests should check it first.
+  bool ok() const { return port_ > 0 && server_.is_running(); }
+  int port() const { return port_; }
+  // "http://127.0.0.1:PORT" followed by `target` ("/path?query").
+  std::string Url(std::string_view target) const {
+    return "http://127.0.0.1:" + std::to_string(port_) + std::string(target);
+  }
+
+  // GET requests whose path (without the query) equals `path` go to `handler`. Paths
+  // without a handler get a 404 with the body "no handler".
+  void Handle(const std::string& path, Handler handler) {
+    std::lock_guard lock(mutex_);
+    handlers_[path] = std::move(handler);
+  }
+
+  std::vector<RecordedRequest> Requests() const {
+    std::lock_guard lock(mutex_);
+    return requests_;
+  }
+
+  // Sends `part` of a body announced as part + rest, then waits until the server stops or
+  // `stall` has passed; only then does `rest` follow. A client that gives up early has
+  // received exactly `part`.
+  Handler Stalled(std::string part, std::string rest, std::chrono::milliseconds stall = 20s,
+                  std::string contentType = "text/html") {
+    return [this, part = std::move(part), rest = std::move(rest), stall,
+            contentType = std::move(contentType)](const httplib::Request&, httplib::Response& res) {
+      res.set_content_provider(
+          part.size() + rest.size(), contentType,
+          [this, part, rest, stall](std::size_t offset, std::size_t, httplib::DataSink& sink) {
+            if (offset == 0) return sink.write(part.data(), part.size());
+            ++stalling_;
+            const bool stopped = WaitForStop(stall);
+            --stalling_;
+            return !stopped && sink.write(rest.data(), rest.size());
+          });
+    };
+  }
+
+  // Stalled responses that have sent their part and are waiting now.
+  int stalling() const { return stalling_; }
+
+  // True when the server began stopping within `timeout`.
+  bool WaitForStop(std::chrono::milliseconds timeout) {
+    std::unique_lock lock(mutex_);
+    return stopped_.wait_for(lock, timeout, [this] { return stopping_; });
+  }
+
+ private:
+  void Record(const httplib::Request& req) {
+    RecordedRequest rec{req.method, req.target, req.version, {}};
+    for (const auto& [name, value] : req.headers) {
+      // cpp-httplib adds the socket's addresses as pseudo headers.
+      if (name == "REMOTE_ADDR" || name == "REMOTE_PORT" || name == "LOCAL_ADDR" ||
+          name == "LOCAL_PORT") {
+        continue;
+      }
+      rec.headers.emplace_back(name, value);
+    }
+    std::lock_guard lock(mutex_);
+    requests_.push_back(std::move(rec));
+  }
+
+  void Dispatch(const httplib::Request& req, httplib::Response& res) {
+    Handler handler;
+    {
+      std::lock_guard lock(mutex_);
+      const auto it = handlers_.find(req.path);
+      if (it != handlers_.end()) handler = it->second;
+    }
+    if (handler) {
+      handler(req, res);
+    } else {
+      res.status = 404;
+      res.set_content("no handler", "text/plain");
+    }
+  }
+
+  httplib::Server server_;
+  int port_ = -1;
+  std::thread thread_;
+  mutable std::mutex mutex_;
+  std::condition_variable stopped_;
+  bool stopping_ = false;
+  std::atomic<int> stalling_{0};
+  std::map<std::string, Handler> handlers_;
+  std::vector<RecordedRequest> requests_;
+};
+
+// Building blocks for TestServer handlers.
+
+// A body with the given Content-Type (sent as it is) and status.
+inline Handler Body(std::string body, std::string contentType, int status = 200) {
+  return [body = std::move(body), contentType = std::move(contentType), status](
+             const httplib::Request&, httplib::Response& res) {
+    res.status = status;
+    res.set_content(body, contentType.c_str());
+  };
+}
+
+// A redirect to `location` with a short body of its own.
+inline Handler Redirect(std::string location, int status = 302) {
+  return [location = std::move(location), status](const httplib::Request&, httplib::Response& res) {
+    res.status = status;
+    res.set_header("Location", location);
+    res.set_content("redirect body", "text/plain");
+  };
+}
+
+// `then`, with a Set-Cookie header (e.g. "sid=42; Path=/") added to its response.
+inline Handler WithCookie(std::string setCookie, Handler then) {
+  return [setCookie = std::move(setCookie), then = std::move(then)](const httplib::Request& req,
+                                                                    httplib::Response& res) {
+    then(req, res);
+    res.set_header("Set-Cookie", setCookie);
+  };
+}
+
+// Announces `announced` bytes, sends only `part`, then closes the connection.
+inline Handler Truncated(std::string part, std::size_t announced,
+                         std::string contentType = "text/html") {
+  return [part = std::move(part), announced, contentType = std::move(contentType)](
+             const httplib::Request&, httplib::Response& res) {
+    res.set_content_provider(announced, contentType,
+                             [part](std::size_t offset, std::size_t, httplib::DataSink& sink) {
+                               return offset == 0 && sink.write(part.data(), part.size());
+                             });
+  };
+}
+
+// ---------------------------------------------------------------------------------------
+// RawServer: a plain socket server for misbehaviour cpp-httplib cannot produce, and for
+// the request head byte for byte. Serves one connection at a time.
+
+// Gets the connected socket and the request; whatever it leaves open is closed after it.
+using RawResponder = std::function<void(int fd, const RecordedRequest& request)>;
+
+class RawServer {
+ public:
+  explicit RawServer(RawResponder respond) : respond_(std::move(respond)) {
+    listener_ = ::socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0);
+    sockaddr_in addr{};
+    addr.sin_family = AF_INET;
+    addr.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+    socklen_t len = sizeof addr;
+    if (listener_ < 0 || ::bind(listener_, reinterpret_cast<sockaddr*>(&addr), len) != 0 ||
+        ::listen(listener_, 16) != 0 ||
+        ::getsockname(listener_, reinterpret_cast<sockaddr*>(&addr), &len) != 0) {
+      return;
+    }
+    port_ = ntohs(addr.sin_port);
+    thread_ = std::thread([this] { Serve(); });
+  }
+
+  ~RawServer() {
+    stopping_ = true;
+    if (thread_.joinable()) thread_.join();
+    if (listener_ >= 0) ::close(listener_);
+  }
+
+  RawServer(const RawServer&) = delete;
+  RawServer& operator=(const RawServer&) = delete;
+
+  bool ok() const { return port_ > 0; }
+  int port() const { return port_; }
+  std::string Url(std::string_view target) const {
+    return "http://127.0.0.1:" + std::to_string(port_) + std::string(target);
+  }
+
+  // Every request head up to and including the blank line, byte for byte.
+  std::vector<std::string> Heads() const {
+    std::lock_guard lock(mutex_);
+    return heads_;
+  }
+  std::vector<RecordedRequest> Requests() const {
+    std::lock_guard lock(mutex_);
+    return requests_;
+  }
+  // Connections accepted, with or without a request in them.
+  int connections() const { return connections_; }
+
+  // Parses a request head into method, target, version and headers in order.
+  static RecordedRequest Parse(std::string_view head) {
+    RecordedRequest rec;
+    std::size_t lineEnd = head.find("\r\n");
+    const std::string_view requestLine = head.substr(0, lineEnd);
+    const std::size_t sp1 = requestLine.find(' ');
+    const std::size_t sp2 = requestLine.rfind(' ');
+    if (sp1 != std::string_view::npos && sp2 > sp1) {
+      rec.method = requestLine.substr(0, sp1);
+      rec.target = requestLine.substr(sp1 + 1, sp2 - sp1 - 1);
+      rec.version = requestLine.substr(sp2 + 1);
+    }
+    while (lineEnd != std::string_view::npos) {
+      const std::size_t start = lineEnd + 2;
+      lineEnd = head.find("\r\n", start);
+      const std::string_view line = head.substr(start, lineEnd - start);
+      const std::size_t colon = line.find(':');
+      if (line.empty() || colon == std::string_view::npos) continue;
+      std::string_view value = line.substr(colon + 1);
+      while (!value.empty() && value.front() == ' ') value.remove_prefix(1);
+      rec.headers.emplace_back(std::string(line.substr(0, colon)), std::string(value));
+    }
+    return rec;
+  }
+
+ private:
+  void Serve() {
+    // Bounded by the stop flag, checked at least every 50 ms.
+    while (!stopping_) {
+      pollfd p{listener_, POLLIN, 0};
+      if (::poll(&p, 1, 50) <= 0) continue;
+      const int fd = ::accept4(listener_, nullptr, nullptr, SOCK_CLOEXEC);
+      if (fd < 0) continue;
+      ++connections_;
+      // A client that stops reading cannot hold a responder's send for long.
+      const timeval sendLimit{5, 0};
+      ::setsockopt(fd, SOL_SOCKET, SO_SNDTIMEO, &sendLimit, sizeof sendLimit);
+      const std::string head = ReadHead(fd);
+      const RecordedRequest request = Parse(head);
+      {
+        std::lock_guard lock(mutex_);
+        heads_.push_back(head);
+        requests_.push_back(request);
+      }
+      respond_(fd, request);
+      ::close(fd);
+    }
+  }
+
+  // Reads until the blank line, 64 KiB, end of stream, stop, or 5 s.
+  std::string ReadHead(int fd) {
+    std::string head;
+    const auto deadline = std::chrono::steady_clock::now() + 5s;
+    while (!stopping_ && head.find("\r\n\r\n") == std::string::npos && head.size() < 65536 &&
+           std::chrono::steady_clock::now() < deadline) {
+      pollfd p{fd, POLLIN, 0};
+      if (::poll(&p, 1, 50) <= 0) continue;
+      char buffer[4096];
+      const ssize_t n = ::recv(fd, buffer, sizeof buffer, 0);
+      if (n <= 0) break;
+      head.append(buffer, static_cast<std::size_t>(n));
+    }
+    const std::size_t end = head.find("\r\n\r\n");
+    return end == std::string::npos ? head : head.substr(0, end + 4);
+  }
+
+  RawResponder respond_;
+  int listener_ = -1;
+  int port_ = -1;
+  std::thread thread_;
+  std::atomic<bool> stopping_{false};
+  std::atomic<int> connections_{0};
+  mutable std::mutex mutex_;
+  std::vector<std::string> heads_;
+  std::vector<RecordedRequest> requests_;
+};
+
+// Building blocks for RawServer.
+
+// Sends `bytes` (a whole response, status line and all) and closes.
+inline RawResponder SendAndClose(std::string bytes) {
+  return [bytes = std::move(bytes)](int fd, const RecordedRequest&) {
+    std::string_view left = bytes;
+    while (!left.empty()) {
+      const ssize_t n = ::send(fd, left.data(), left.size(), MSG_NOSIGNAL);
+      if (n <= 0) return;
+      left.remove_prefix(static_cast<std::size_t>(n));
+    }
+  };
+}
+
+// Closes the connection without a byte of response.
+inline RawResponder CloseWithoutResponse() {
+  return [](int, const RecordedRequest&) {};
+}
+
+// Sends `bytes` (maybe nothing), then resets the connection (RST instead of FIN).
+inline RawResponder ResetConnection(std::string bytes = {}) {
+  return [send = SendAndClose(std::move(bytes))](int fd, const RecordedRequest& request) {
+    send(fd, request);
+    const linger abort{1, 0};
+    ::setsockopt(fd, SOL_SOCKET, SO_LINGER, &abort, sizeof abort);
+  };
+}
+
+// A local port on which nothing listens: the socket is bound but never listening, so a
+// connection to it is refused for as long as this object lives.
+class RefusingPort {
+ public:
+  RefusingPort() {
+    fd_ = ::socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0);
+    sockaddr_in addr{};
+    addr.sin_family = AF_INET;
+    addr.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+    socklen_t len = sizeof addr;
+    if (fd_ >= 0 && ::bind(fd_, reinterpret_cast<sockaddr*>(&addr), len) == 0 &&
+        ::getsockname(fd_, reinterpret_cast<sockaddr*>(&addr), &len) == 0) {
+      port_ = ntohs(addr.sin_port);
+    }
+  }
+  ~RefusingPort() {
+    if (fd_ >= 0) ::close(fd_);
+  }
+  RefusingPort(const RefusingPort&) = delete;
+  RefusingPort& operator=(const RefusingPort&) = delete;
+
+  bool ok() const { return port_ > 0; }
+  std::string Url(std::string_view target) const {
+    return "http://127.0.0.1:" + std::to_string(port_) + std::string(target);
+  }
+
+ private:
+  int fd_ = -1;
+  int port_ = -1;
+};
+
+}  // namespace velunar::test
