@@ -1,6 +1,6 @@
 #!/usr/bin/env bash
 # Installs the Debian packages that building, running and testing Velunar need,
-# only those that are missing.
+# only those that are missing. Extra package names given as arguments are installed too.
 set -euo pipefail
 
 packages=(
@@ -9,6 +9,8 @@ packages=(
   libcurl4-openssl-dev libpcre2-dev
   libgtest-dev libgmock-dev libcpp-httplib-dev libbenchmark-dev
   fonts-noto-cjk
+  xdg-utils
+  "$@"
 )
 
 missing=()

@@ -14,4 +14,9 @@ Settings Settings::ForBuild(std::string programDir) {
   return s;
 }
 
+std::string Settings::ResultsFilePath() const {
+  // The root directory is the only one that ends in a slash.
+  return programDir + (programDir.ends_with('/') ? "tieba.txt" : "/tieba.txt");
+}
+
 }  // namespace velunar

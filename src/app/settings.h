@@ -22,7 +22,7 @@ struct Settings {
   std::vector<std::string> urlOpenerCommand{"xdg-open"};
 
   static Settings ForBuild(std::string programDir);
-  std::string ResultsFilePath() const { return programDir + "/tieba.txt"; }
+  std::string ResultsFilePath() const;
 };
 
 }  // namespace velunar

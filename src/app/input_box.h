@@ -1,0 +1,40 @@
+#pragma once
+
+#include <QDialog>
+#include <QString>
+#include <QStringView>
+
+class QLineEdit;
+
+namespace velunar {
+
+// The value of an integer entry: leading white space skipped, one optional sign, then the
+// digits up to the first other character, wrapping modulo 2^32; 0 without digits.
+int ParseInteger(QStringView entry);
+
+// A modal box asking for one line of text. Caption `title`, or "请输入：" when that is
+// empty; `prompt` above the entry, which starts with `initial` selected. In integer mode,
+// typed characters other than digits and "-" are ignored; pasted text is not filtered.
+// Object names: "inputBox", "inputPrompt", "inputEntry", "inputOk", "inputCancel".
+class InputBox : public QDialog {
+  Q_OBJECT
+
+ public:
+  InputBox(QWidget* owner, const QString& prompt, const QString& title, const QString& initial,
+           bool integerMode);
+
+  QString Entry() const;
+
+ protected:
+  bool eventFilter(QObject* watched, QEvent* event) override;
+
+ private:
+  QLineEdit* entry_;
+  bool integerMode_;
+};
+
+// Shows an integer input box over `owner` (empty initial text) and gives the entered value,
+// or `target` when the box is cancelled, escaped or closed.
+int RunIntegerInputBox(QWidget* owner, const QString& prompt, const QString& title, int target);
+
+}  // namespace velunar

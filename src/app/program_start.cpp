@@ -1,0 +1,51 @@
+#include "app/program_start.h"
+
+#include <QApplication>
+#include <QWindow>
+#include <memory>
+
+#include "app/app_icon.h"
+#include "app/http_page_source.h"
+#include "app/main_window.h"
+#include "app/message_box.h"
+#include "app/settings.h"
+#include "platform/apartment.h"
+#include "platform/program_dir.h"
+
+namespace velunar {
+namespace {
+
+// Holds the UI thread in the apartment the regular-expression objects rely on.
+class ApartmentScope {
+ public:
+  ApartmentScope() { platform::EnterApartment(); }
+  ~ApartmentScope() { platform::LeaveApartment(); }
+  ApartmentScope(const ApartmentScope&) = delete;
+  ApartmentScope& operator=(const ApartmentScope&) = delete;
+};
+
+}  // namespace
+
+int ProgramStart(int argc, char** argv) {
+  QApplication app(argc, argv);
+  QApplication::setWindowIcon(AppIcon());
+  ApartmentScope apartment;
+
+  const std::string programDir = platform::ProgramDir();
+  platform::MakeCurrentDirectory(programDir);
+  Settings settings = Settings::ForBuild(programDir);
+  HttpPageSource pages(settings.timeouts);
+
+  MainWindow window(std::move(settings), pages);
+  window.winId();
+  if (window.windowHandle() == nullptr || window.windowHandle()->handle() == nullptr) {
+    ShowMessageBox(QStringLiteral("无法创建主窗口，程序将退出。"));
+    return -1;
+  }
+  window.show();
+  window.activateWindow();
+  QApplication::exec();
+  return 0;
+}
+
+}  // namespace velunar

@@ -1,0 +1,26 @@
+#pragma once
+
+#include <string>
+#include <string_view>
+
+#include "text/types.h"
+
+namespace velunar::platform {
+
+// The whole content of the file at `path`. A missing, unreadable or empty file gives the
+// empty ByteString; a read that breaks off gives the bytes read up to then.
+ByteString ReadWholeFile(const std::string& path);
+
+struct SaveResult {
+  bool ok = false;
+  // The system's reason when saving failed.
+  std::string error;
+};
+
+// Replaces the file at `path` with `bytes` as a whole: the bytes go to a temporary file
+// beside it, reach the disk, and only then take the target's place, so a failed save
+// leaves the old file as it was. A target without a write bit for anyone is refused
+// (root may write anything, so the mode decides). No temporary file is left behind.
+SaveResult SaveWholeFile(const std::string& path, std::string_view bytes);
+
+}  // namespace velunar::platform

@@ -1,0 +1,208 @@
+#include <gtest/gtest.h>
+#include <sys/stat.h>
+
+#include <QPlainTextEdit>
+#include <QPushButton>
+#include <QTest>
+#include <QTextDocument>
+#include <cerrno>
+#include <cstring>
+#include <filesystem>
+
+#include "window_test_support.h"
+
+namespace velunar {
+namespace {
+
+using testing::AnswerMessage;
+using testing::ModalAnswerer;
+using testing::ReadBytes;
+using testing::RecordedStarts;
+using testing::SeenMessage;
+using testing::WindowUnderTest;
+using testing::WriteBytes;
+namespace fs = std::filesystem;
+
+const std::string kGbkText = "\xC4\xE3\xBA\xC3";      // 你好
+const std::string kEmojiName = " @\x94\x39\xFC\x36";  // " @😀": four bytes in GB18030
+const std::string kSeventeen = " @A @B @C @D\r\n @E";
+
+// Clicks 保存 and answers the message box it shows.
+SeenMessage Save(WindowUnderTest& t) {
+  SeenMessage seen;
+  ModalAnswerer answerer({AnswerMessage(seen)});
+  t.Find<QPushButton>("按钮2")->click();
+  EXPECT_TRUE(answerer.AllAnswered());
+  EXPECT_EQ(answerer.Unexpected(), 0);
+  return seen;
+}
+
+// The box's characters as they are (toPlainText would turn a no-break space into a space).
+QString Shown(const QPlainTextEdit* box) {
+  return box->document()->toRawText().replace(QChar::ParagraphSeparator, u'\n');
+}
+
+std::set<std::string> Entries(const std::string& dir) {
+  std::set<std::string> names;
+  for (const auto& e : fs::directory_iterator(dir)) names.insert(e.path().filename().string());
+  return names;
+}
+
+TEST(LoadResults, ShowsTheFileUpToItsFirstZeroByteAndLeavesItAlone) {
+  struct Case {
+    const char* name;
+    std::optional<std::string> file;  // nullopt: no file
+    QString shown;
+    std::string read;  // the box read back as text
+  };
+  const Case cases[] = {
+      {"no file", std::nullopt, "", ""},
+      {"empty file", "", "", ""},
+      {"zero byte cuts", std::string("A\0B", 3), "A", "A"},
+      {"two lines", "x\r\ny", "x\ny", "x\r\ny"},
+      {"GBK text", kGbkText, QStringLiteral("你好"), kGbkText},
+      {"four-byte character", kEmojiName, QStringLiteral(" @😀"), kEmojiName},
+      {"mentions", kSeventeen, " @A @B @C @D\n @E", kSeventeen},
+      {"no-break space survives",
+       "a\x81\x30\x84\x32"
+       "b",
+       QStringLiteral("a\u00a0b"),
+       "a\x81\x30\x84\x32"
+       "b"},
+      {"lone line feeds become line breaks", "x\ny\r", "x\ny\n", "x\r\ny\r\n"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    WindowUnderTest t;
+    if (c.file) WriteBytes(t.ResultsFile(), *c.file);
+    MainWindow& window = t.Open();
+    EXPECT_EQ(Shown(t.Find<QPlainTextEdit>("编辑框2")), c.shown);
+    EXPECT_EQ(window.Results(), c.read);
+    EXPECT_EQ(fs::exists(t.ResultsFile()), c.file.has_value());
+    if (c.file) {
+      EXPECT_EQ(ReadBytes(t.ResultsFile()), *c.file);
+    }
+    EXPECT_EQ(Entries(t.programDir).size(), c.file ? 1u : 0u);
+  }
+}
+
+TEST(SaveResults, WritesTheBoxBytesExactly) {
+  struct Case {
+    const char* name;
+    std::optional<std::string> loaded;
+    std::string saved;
+  };
+  const Case cases[] = {
+      {"GBK text unchanged", kGbkText, kGbkText},
+      {"four-byte character unchanged", kEmojiName, kEmojiName},
+      {"mentions unchanged", kSeventeen, kSeventeen},
+      {"zero byte and what follows are gone", std::string("A\0B", 3), "A"},
+      {"no file gives an empty file", std::nullopt, ""},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    WindowUnderTest t;
+    if (c.loaded) WriteBytes(t.ResultsFile(), *c.loaded);
+    t.Open();
+    const SeenMessage seen = Save(t);
+    EXPECT_EQ(ReadBytes(t.ResultsFile()), c.saved);
+    EXPECT_TRUE(fs::exists(t.ResultsFile()));
+    EXPECT_EQ(Entries(t.programDir), std::set<std::string>{"tieba.txt"});
+    EXPECT_EQ(seen.text, QStringLiteral("OK.路径是：") + QString::fromStdString(t.ResultsFile()));
+    EXPECT_EQ(seen.title, QStringLiteral("信息："));
+    EXPECT_TRUE(seen.plain);
+  }
+}
+
+TEST(SaveResults, TypedLinesAreSavedWithCrLfAndNothingAdded) {
+  WindowUnderTest t;
+  WriteBytes(t.ResultsFile(), "an older and longer content");
+  t.Open();
+  auto* box = t.Find<QPlainTextEdit>("编辑框2");
+  box->clear();
+  Save(t);
+  EXPECT_EQ(ReadBytes(t.ResultsFile()), "");
+
+  QTest::keyClicks(box, "x");
+  QTest::keyClick(box, Qt::Key_Return);
+  QTest::keyClicks(box, "y");
+  Save(t);
+  EXPECT_EQ(ReadBytes(t.ResultsFile()), "x\r\ny");
+  Save(t);
+  EXPECT_EQ(ReadBytes(t.ResultsFile()), "x\r\ny");
+}
+
+TEST(SaveResults, ANewWindowShowsWhatWasSaved) {
+  WindowUnderTest t;
+  MainWindow& first = t.Open();
+  auto* box = t.Find<QPlainTextEdit>("编辑框2");
+  box->setPlainText(QStringLiteral(" @甲 @乙\n @😀\n\n @丙"));
+  first.AppendResults(" @" + kGbkText);
+  Save(t);
+  const QString shown = box->toPlainText();
+  const Text read = first.Results();
+
+  t.Open();
+  EXPECT_EQ(t.Find<QPlainTextEdit>("编辑框2")->toPlainText(), shown);
+  EXPECT_EQ(t.window->Results(), read);
+}
+
+TEST(SaveResults, OpensTheFileManagerOnTheProgramDirectoryAfterSaving) {
+  WindowUnderTest t;
+  t.Open();
+  Save(t);
+  EXPECT_EQ(RecordedStarts(t.fileManager, 1), std::vector<std::string>{"[" + t.programDir + "]"});
+}
+
+TEST(SaveResults, FailureIsReportedKeepsTheOldFileAndOpensNothing) {
+  struct Case {
+    const char* name;
+    std::function<void(WindowUnderTest&)> breakIt;
+    std::function<void(WindowUnderTest&)> repair;
+    int error;
+  };
+  const Case cases[] = {
+      {"read-only file",
+       [](WindowUnderTest& t) {
+         WriteBytes(t.ResultsFile(), "keep me");
+         ::chmod(t.ResultsFile().c_str(), 0444);
+       },
+       [](WindowUnderTest& t) { ::chmod(t.ResultsFile().c_str(), 0644); }, EACCES},
+      {"directory in the way", [](WindowUnderTest& t) { fs::create_directory(t.ResultsFile()); },
+       [](WindowUnderTest& t) { fs::remove(t.ResultsFile()); }, EISDIR},
+      {"program directory gone", [](WindowUnderTest& t) { fs::remove_all(t.programDir); },
+       [](WindowUnderTest& t) { fs::create_directory(t.programDir); }, ENOENT},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    WindowUnderTest t;
+    t.Open();
+    t.Find<QPlainTextEdit>("编辑框2")->setPlainText("new");
+    c.breakIt(t);
+    const bool hadFile = fs::is_regular_file(t.ResultsFile());
+    const auto before = fs::exists(t.programDir) ? Entries(t.programDir) : std::set<std::string>{};
+
+    const SeenMessage failed = Save(t);
+    EXPECT_TRUE(failed.text.startsWith(QStringLiteral("保存失败：") +
+                                       QString::fromStdString(t.ResultsFile())))
+        << failed.text.toStdString();
+    EXPECT_TRUE(failed.text.contains(QString::fromLocal8Bit(std::strerror(c.error))))
+        << failed.text.toStdString();
+    EXPECT_EQ(failed.title, QStringLiteral("信息："));
+    if (hadFile) {
+      EXPECT_EQ(ReadBytes(t.ResultsFile()), "keep me");
+    }
+    if (fs::exists(t.programDir)) {
+      EXPECT_EQ(Entries(t.programDir), before);
+    }
+
+    // Once the cause is gone, saving works, and only that save opens the file manager.
+    c.repair(t);
+    EXPECT_TRUE(Save(t).text.startsWith(QStringLiteral("OK.路径是：")));
+    EXPECT_EQ(ReadBytes(t.ResultsFile()), "new");
+    EXPECT_EQ(RecordedStarts(t.fileManager, 1), std::vector<std::string>{"[" + t.programDir + "]"});
+  }
+}
+
+}  // namespace
+}  // namespace velunar

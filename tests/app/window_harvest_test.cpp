@@ -1,0 +1,371 @@
+// The Extract command end to end: the real window, the real HTTP client and a server on
+// 127.0.0.1 in the test.
+
+#include <gtest/gtest.h>
+
+#include <QApplication>
+#include <QElapsedTimer>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPlainTextEdit>
+#include <QPushButton>
+#include <QTemporaryDir>
+#include <QTimer>
+#include <fstream>
+#include <sstream>
+
+#include "app/http_page_source.h"
+#include "app/main_window.h"
+#include "app/qt_text.h"
+#include "platform/charset.h"
+#include "support/test_server.h"
+#include "window_test_support.h"
+
+namespace velunar {
+namespace {
+
+using platform::Charset;
+using test::RawServer;
+using test::TestServer;
+using testing::AnswerInput;
+using testing::AnswerMessage;
+using testing::ModalAnswerer;
+using testing::SeenMessage;
+
+std::string ToProgram(const std::string& utf8) {
+  return platform::FromUtf16(platform::ToUtf16(utf8, Charset::kUtf8), Charset::kProgram);
+}
+
+// A thread-list page in the real layout: one author marker per line.
+std::string AuthorsPage(const std::vector<std::string>& names) {
+  std::string page = "<html><body><code><!--\n";
+  for (const auto& name : names) {
+    page += "<span class=\"tb_icon_author\" title=\"主题作者:" + name + "\" data-field=\"x\">\n";
+  }
+  return page + "--></code></body></html>\n";
+}
+
+std::string HttpResponse(const std::string& body, const std::string& contentType) {
+  return "HTTP/1.1 200 OK\r\nContent-Type: " + contentType +
+         "\r\nContent-Length: " + std::to_string(body.size()) + "\r\nConnection: close\r\n\r\n" +
+         body;
+}
+
+std::string ReadFile(const std::string& path) {
+  std::ifstream in(path, std::ios::binary);
+  std::ostringstream out;
+  out << in.rdbuf();
+  return out.str();
+}
+
+// A window on a temporary program directory that asks `host` for its pages.
+class Harness {
+ public:
+  explicit Harness(const std::string& host, platform::HttpTimeouts timeouts = {})
+      : settings_(Settings::ForBuild(dir_.path().toStdString())) {
+    settings_.forumHost = host;
+    settings_.timeouts = timeouts;
+    settings_.fileManagerCommand = {"true"};
+    pages_ = std::make_unique<HttpPageSource>(settings_.timeouts);
+    window_ = std::make_unique<MainWindow>(settings_, *pages_);
+    window_->show();
+    progressWatch_.setInterval(0);
+    QObject::connect(&progressWatch_, &QTimer::timeout, [this] {
+      const QString caption = Label3()->text();
+      if (progress_.isEmpty() || progress_.back() != caption) progress_.push_back(caption);
+    });
+    progressWatch_.start();
+  }
+
+  MainWindow& window() { return *window_; }
+  const Settings& settings() const { return settings_; }
+  QLabel* Label3() { return window_->findChild<QLabel*>(QStringLiteral("标签3")); }
+  QPlainTextEdit* Box2() { return window_->findChild<QPlainTextEdit*>(QStringLiteral("编辑框2")); }
+
+  // Types the forum name and clicks Extract; a ModalAnswerer answers the dialogs.
+  void Extract(const QString& forum) {
+    window_->findChild<QLineEdit*>(QStringLiteral("编辑框1"))->setText(forum);
+    window_->findChild<QPushButton*>(QStringLiteral("按钮1"))->click();
+  }
+  void Save() { window_->findChild<QPushButton*>(QStringLiteral("按钮2"))->click(); }
+
+  QStringList progress() const { return progress_; }
+
+ private:
+  QTemporaryDir dir_;
+  Settings settings_;
+  std::unique_ptr<HttpPageSource> pages_;
+  std::unique_ptr<MainWindow> window_;
+  QTimer progressWatch_;
+  QStringList progress_;
+};
+
+// Answers the two input boxes of a run with `pages` and `start`; nullopt cancels a box.
+ModalAnswerer AnswerBoxes(std::optional<QString> pages, std::optional<QString> start) {
+  std::vector<ModalAnswerer::Step> steps;
+  for (const auto& entry : {pages, start}) {
+    steps.push_back(entry ? AnswerInput(*entry) : testing::CancelInput());
+  }
+  return ModalAnswerer(std::move(steps));
+}
+
+std::string Host(int port) {
+  return "127.0.0.1:" + std::to_string(port);
+}
+
+TEST(WindowHarvestTest, SendsOneExactRequestPerPageAndShowsTheProgress) {
+  RawServer server([](int fd, const test::RecordedRequest&) {
+    test::SendAndClose(HttpResponse(AuthorsPage({" A"}), "text/html; charset=utf-8"))(fd, {});
+  });
+  ASSERT_TRUE(server.ok());
+  Harness h(Host(server.port()));
+  QStringList asked;  // title and prompt of each input box
+  auto recordThen = [&asked](ModalAnswerer::Step answer) {
+    return [&asked, answer](QWidget* box) {
+      asked << box->windowTitle()
+            << box->findChild<QWidget*>(QStringLiteral("inputPrompt"))->property("text").toString();
+      answer(box);
+    };
+  };
+  ModalAnswerer answers({recordThen(AnswerInput("3")), recordThen(AnswerInput("0"))});
+  h.Extract("abc");
+
+  const std::string host = "Host: " + Host(server.port()) + "\r\n";
+  const std::string rest =
+      "User-Agent: Mozilla/4.0 (compatible; MSIE 6.0; Windows NT 5.0)\r\nAccept: */*\r\n\r\n";
+  std::vector<std::string> expected;
+  for (const char* pn : {"0", "50", "100"}) {
+    expected.push_back(std::string("GET /f?kw=abc&pn=") + pn + " HTTP/1.0\r\n" + host + rest);
+  }
+  EXPECT_EQ(server.Heads(), expected);
+  EXPECT_EQ(h.progress(), (QStringList{"标签", "1/3", "2/3", "3/3"}));
+  EXPECT_EQ(asked, (QStringList{"请输入你要提取的页数", "请输入你要提取的页数", "从第几页数起：",
+                                "从第几页数起："}));
+  EXPECT_TRUE(answers.AllAnswered());
+  EXPECT_EQ(ToText(h.Box2()->toPlainText()), " @A");
+}
+
+TEST(WindowHarvestTest, EncodesTheForumNameAndTheStartValueIntoTheTarget) {
+  struct {
+    QString forum;
+    std::optional<QString> pages, start;
+    std::vector<std::string> targets;
+  } cases[] = {
+      {"音乐", "1", "0", {"/f?kw=%E9%9F%B3%E4%B9%90&pn=0"}},
+      {"", "1", "0", {"/f?kw=&pn=0"}},
+      {"a b", "2", "-1", {"/f?kw=a%20b&pn=-1", "/f?kw=a%20b&pn=49"}},
+      {"x", "1", std::nullopt, {"/f?kw=x&pn=0"}},
+  };
+  for (auto& c : cases) {
+    SCOPED_TRACE(c.forum.toStdString());
+    TestServer server;
+    ASSERT_TRUE(server.ok());
+    server.Handle("/f", test::Body(AuthorsPage({}), "text/html"));
+    Harness h(Host(server.port()));
+    ModalAnswerer answers = AnswerBoxes(c.pages, c.start);
+    h.Extract(c.forum);
+    std::vector<std::string> targets;
+    for (const auto& r : server.Requests()) targets.push_back(r.target);
+    EXPECT_EQ(targets, c.targets);
+  }
+}
+
+TEST(WindowHarvestTest, NoPageCountShowsTheMessageAfterBothBoxesAndRequestsNothing) {
+  const std::optional<QString> firstEntries[] = {std::nullopt, QString("-1"), QString("0")};
+  for (const auto& first : firstEntries) {
+    SCOPED_TRACE(first.value_or("cancelled").toStdString());
+    TestServer server;
+    Harness h(Host(server.port()));
+    SeenMessage message;
+    ModalAnswerer answers({first ? AnswerInput(*first) : testing::CancelInput(), AnswerInput("5"),
+                           AnswerMessage(message)});
+    h.Extract("abc");
+    EXPECT_TRUE(answers.AllAnswered());
+    EXPECT_EQ(answers.Unexpected(), 0);
+    EXPECT_EQ(message.title, QStringLiteral("信息："));
+    EXPECT_EQ(message.text, QStringLiteral("错了，必须大于0"));
+    EXPECT_TRUE(server.Requests().empty());
+    EXPECT_EQ(h.Label3()->text(), QStringLiteral("标签"));
+  }
+}
+
+TEST(WindowHarvestTest, FollowsARedirectAndSendsTheCookieItSet) {
+  TestServer server;
+  server.Handle("/f", test::WithCookie("sid=42; Path=/", test::Redirect("/list")));
+  server.Handle("/list", test::Body(AuthorsPage({" R"}), "text/html; charset=UTF-8"));
+  Harness h(Host(server.port()));
+  ModalAnswerer answers = AnswerBoxes("2", "0");
+  h.Extract("abc");
+
+  const auto requests = server.Requests();
+  ASSERT_EQ(requests.size(), 4u);
+  EXPECT_FALSE(requests[0].HasHeader("Cookie"));
+  EXPECT_EQ(requests[1].target, "/list");
+  EXPECT_EQ(requests[1].Header("Cookie"), "sid=42");
+  EXPECT_EQ(requests[2].Header("Cookie"), "sid=42");
+  EXPECT_EQ(ToText(h.Box2()->toPlainText()), " @R");
+}
+
+// Sends nothing and holds the connection until the client closes it (at most 10 s).
+void StallUntilTheClientGoesAway(int fd, const test::RecordedRequest&) {
+  pollfd p{fd, POLLIN, 0};
+  ::poll(&p, 1, 10'000);
+}
+
+TEST(WindowHarvestTest, APageThatFailsOrStallsStillCountsAndTheRunGoesOn) {
+  struct {
+    const char* what;
+    test::RawResponder page2;
+  } cases[] = {
+      {"closed without a response", test::CloseWithoutResponse()},
+      {"reset", test::ResetConnection()},
+      {"stalled", StallUntilTheClientGoesAway},
+  };
+  for (auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    RawServer server([&](int fd, const test::RecordedRequest& request) {
+      if (request.target.ends_with("pn=50")) return c.page2(fd, request);
+      const std::string name = request.target.ends_with("pn=0") ? " P1" : " P3";
+      test::SendAndClose(HttpResponse(AuthorsPage({name}), "text/html; charset=utf-8"))(fd,
+                                                                                        request);
+    });
+    platform::HttpTimeouts quick;
+    quick.lowSpeedTime = std::chrono::seconds(1);
+    quick.total = std::chrono::milliseconds(1500);
+    Harness h(Host(server.port()), quick);
+    ModalAnswerer answers = AnswerBoxes("3", "0");
+    h.Extract("f");
+    EXPECT_EQ(server.Requests().size(), 3u);
+    EXPECT_EQ(ToText(h.Box2()->toPlainText()), " @P1 @P3");
+    EXPECT_EQ(h.Label3()->text(), QStringLiteral("3/3"));
+  }
+}
+
+struct BoxCase {
+  const char* what;
+  std::string before;                           // the box before the run, UTF-8
+  std::vector<std::vector<std::string>> pages;  // author texts as they stand after the colon
+  std::string after;                            // the box after the run, UTF-8
+};
+
+TEST(WindowHarvestTest, AppendsEachNewAuthorAsAMentionWithTheLineBreaks) {
+  const BoxCase cases[] = {
+      {"seven then four names",
+       "",
+       {{"A", "B", "C", "D", "E", "F", "G"}, {"H", "I", "J", "K"}},
+       " @A @B @C @D\r\n @E @F @G @H @I @J @K\r\n"},
+      {"a repeat at the fifth count",
+       "",
+       {{"A", "B", "C", "D", "B", "E"}},
+       " @A @B @C @D\r\n\r\n @E"},
+      {"the same page again", " @A @B", {{" A", " B"}}, " @A @B"},
+      {"abc after abcd", " @abcd", {{" abc"}}, " @abcd @abc"},
+      {"a leading space twice", "", {{" x", " x"}}, " @x"},
+      {"empty and blank names",
+       "",
+       {{"A", "B", "C", "D", "", " ", "　"}},
+       " @A @B @C @D\r\n\r\n\r\n\r\n"},
+      {"Chinese and emoji names", "", {{" 音乐", " 😀小明"}}, " @音乐 @😀小明"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    RawServer server([&](int fd, const test::RecordedRequest& request) {
+      const std::size_t page = request.target.ends_with("pn=0") ? 0 : 1;
+      test::SendAndClose(HttpResponse(AuthorsPage(c.pages.at(page)), "text/html; charset=utf-8"))(
+          fd, request);
+    });
+    Harness h(Host(server.port()));
+    SetBoxText(*h.Box2(), ToProgram(c.before));
+    ModalAnswerer answers = AnswerBoxes(QString::number(c.pages.size()), "0");
+    h.Extract("f");
+    EXPECT_EQ(h.window().Results(), ToProgram(c.after));
+  }
+}
+
+TEST(WindowHarvestTest, AGbkPageAndTheSamePageInUtf8GiveTheSameBox) {
+  const std::string utf8 = AuthorsPage({" 音乐", " 张三", " abc"});
+  Text boxes[2];
+  const std::pair<std::string, std::string> variants[] = {
+      {utf8, "text/html; charset=UTF-8"}, {ToProgram(utf8), "text/html; charset=GBK"}};
+  for (int i = 0; i < 2; ++i) {
+    RawServer server([&](int fd, const test::RecordedRequest& request) {
+      test::SendAndClose(HttpResponse(variants[i].first, variants[i].second))(fd, request);
+    });
+    Harness h(Host(server.port()));
+    ModalAnswerer answers = AnswerBoxes("1", "0");
+    h.Extract("f");
+    boxes[i] = h.window().Results();
+  }
+  EXPECT_EQ(boxes[0], ToProgram(" @音乐 @张三 @abc"));
+  EXPECT_EQ(boxes[1], boxes[0]);
+}
+
+// The distinct author names of a UTF-8 page in order of first appearance, trimmed of spaces.
+std::vector<std::string> DistinctAuthors(const std::string& page) {
+  const std::string marker = "主题作者:";
+  std::vector<std::string> names;
+  for (std::size_t at = page.find(marker); at != std::string::npos;
+       at = page.find(marker, at + 1)) {
+    const std::size_t begin = at + marker.size();
+    std::string name = page.substr(begin, page.find('"', begin) - begin);
+    name.erase(0, name.find_first_not_of(' '));
+    name.erase(name.find_last_not_of(' ') + 1);
+    if (std::find(names.begin(), names.end(), name) == names.end()) names.push_back(name);
+  }
+  return names;
+}
+
+TEST(WindowHarvestTest, TheRealPageGivesEveryDistinctAuthorAndSavesThemWhole) {
+  const std::string page = ReadFile(VELUNAR_FIXTURES_DIR "/tieba-forum-page-utf8.html");
+  if (page.empty()) GTEST_SKIP() << "the real page is not there";
+  const std::vector<std::string> names = DistinctAuthors(page);
+  ASSERT_EQ(names.size(), 40u);
+
+  TestServer server;
+  server.Handle("/f", test::Body(page, "text/html; charset=UTF-8"));
+  Harness h(Host(server.port()));
+  SeenMessage saved;
+  ModalAnswerer answers({AnswerInput("1"), AnswerInput("0"), AnswerMessage(saved)});
+  h.Extract(QStringLiteral("显卡"));
+
+  // The mentions, in order, with the breaks after the 4th and every 5th after it.
+  std::string expected;
+  for (std::size_t i = 0; i < names.size(); ++i) {
+    expected += " @" + names[i];
+    if ((i + 2) % 5 == 0) expected += "\r\n";
+  }
+  const Text box = h.window().Results();
+  Text withoutEmptyLines = box;
+  for (std::size_t at; (at = withoutEmptyLines.find("\r\n\r\n")) != std::string::npos;) {
+    withoutEmptyLines.erase(at, 2);
+  }
+  EXPECT_EQ(withoutEmptyLines, ToProgram(expected));
+
+  h.Save();
+  EXPECT_EQ(ReadFile(h.settings().ResultsFilePath()), box);
+  EXPECT_EQ(saved.text,
+            QStringLiteral("OK.路径是：") + QString::fromStdString(h.settings().ResultsFilePath()));
+}
+
+TEST(WindowHarvestTest, ClosingTheWindowDuringARequestEndsTheRunAtOnce) {
+  TestServer server;
+  server.Handle("/f", server.Stalled("<html>", "</html>", std::chrono::seconds(20)));
+  Harness h(Host(server.port()));
+  ModalAnswerer answers = AnswerBoxes("5", "0");
+  QTimer closer;
+  QObject::connect(&closer, &QTimer::timeout, [&] {
+    if (server.stalling() > 0) h.window().close();
+  });
+  closer.start(10);
+  QElapsedTimer clock;
+  clock.start();
+  h.Extract("abc");
+  // The server holds the request for 20 s; the run must not wait for it.
+  EXPECT_LT(clock.elapsed(), 10'000);
+  EXPECT_TRUE(h.window().IsClosed());
+  EXPECT_EQ(server.Requests().size(), 1u);
+  EXPECT_EQ(h.Label3()->text(), QStringLiteral("标签"));
+}
+
+}  // namespace
+}  // namespace velunar

@@ -1,0 +1,178 @@
+#pragma once
+
+#include <gtest/gtest.h>
+
+#include <QApplication>
+#include <QLineEdit>
+#include <QMessageBox>
+#include <QPointer>
+#include <QPushButton>
+#include <QTimer>
+#include <QWidget>
+#include <chrono>
+#include <filesystem>
+#include <functional>
+#include <memory>
+#include <thread>
+#include <vector>
+
+#include "app/harvest.h"
+#include "app/main_window.h"
+#include "app/settings.h"
+#include "support/temp_dir.h"
+
+namespace velunar::testing {
+
+// Answers the program's modal dialogs while the code under test waits in them. Each step
+// gets one newly shown modal widget, in order; a dialog beyond the steps is closed and
+// counted as unexpected, so a test never hangs in a box it did not foresee.
+class ModalAnswerer : public QObject {
+ public:
+  using Step = std::function<void(QWidget*)>;
+
+  explicit ModalAnswerer(std::vector<Step> steps = {}) : steps_(std::move(steps)) {
+    timer_.setInterval(10);
+    connect(&timer_, &QTimer::timeout, this, &ModalAnswerer::Poll);
+    timer_.start();
+  }
+
+  bool AllAnswered() const { return next_ == steps_.size(); }
+  int Unexpected() const { return unexpected_; }
+
+ private:
+  void Poll() {
+    QWidget* modal = QApplication::activeModalWidget();
+    if (modal == nullptr || !modal->isVisible() || modal == last_) return;
+    last_ = modal;
+    if (next_ < steps_.size()) {
+      steps_[next_++](modal);
+    } else {
+      ++unexpected_;
+      modal->close();
+    }
+  }
+
+  std::vector<Step> steps_;
+  std::size_t next_ = 0;
+  int unexpected_ = 0;
+  QPointer<QWidget> last_;
+  QTimer timer_;
+};
+
+// What a message box showed.
+struct SeenMessage {
+  QString text;
+  QString title;
+  bool plain = false;  // no icon, one button, no owner, modal for the whole program
+};
+
+// Reads a message box and presses its OK button.
+inline ModalAnswerer::Step AnswerMessage(SeenMessage& seen) {
+  return [&seen](QWidget* w) {
+    auto* box = qobject_cast<QMessageBox*>(w);
+    if (box == nullptr) {
+      w->close();
+      return;
+    }
+    seen.text = box->text();
+    seen.title = box->windowTitle();
+    seen.plain = box->icon() == QMessageBox::NoIcon && box->buttons().size() == 1 &&
+                 box->parentWidget() == nullptr && box->windowModality() == Qt::ApplicationModal;
+    box->button(QMessageBox::Ok)->click();
+  };
+}
+
+// Puts `entry` into an input box as pasted text would go in, then confirms.
+inline ModalAnswerer::Step AnswerInput(const QString& entry, QString* title = nullptr) {
+  return [entry, title](QWidget* w) {
+    if (title != nullptr) *title = w->windowTitle();
+    auto* line = w->findChild<QLineEdit*>(QStringLiteral("inputEntry"));
+    auto* ok = w->findChild<QPushButton*>(QStringLiteral("inputOk"));
+    if (line == nullptr || ok == nullptr) {
+      w->close();
+      return;
+    }
+    line->setText(entry);
+    ok->click();
+  };
+}
+
+inline ModalAnswerer::Step CancelInput() {
+  return [](QWidget* w) {
+    if (auto* cancel = w->findChild<QPushButton*>(QStringLiteral("inputCancel"))) {
+      cancel->click();
+    } else {
+      w->close();
+    }
+  };
+}
+
+// Pages for windows that run no harvest: asking for one fails the test.
+class NoPages : public PageSource {
+ public:
+  platform::HttpResponse Get(const std::string& url, const std::function<bool()>&) override {
+    ADD_FAILURE() << "unexpected request " << url;
+    return {};
+  }
+};
+
+// A script that appends one line per start to "<script>.log": its arguments, each in [].
+inline void WriteRecorder(const std::string& path) {
+  WriteScript(path,
+              "for a in \"$@\"; do printf '[%s]' \"$a\"; done >> \"$0.log\"; echo >> \"$0.log\"");
+}
+
+// The lines a recorder has logged, waiting (bounded) until there are at least `count`.
+inline std::vector<std::string> RecordedStarts(const std::string& recorder, std::size_t count) {
+  std::vector<std::string> lines;
+  for (int i = 0; i < 1000; ++i) {
+    lines.clear();
+    const std::string log = ReadBytes(recorder + ".log");
+    std::size_t start = 0;
+    for (std::size_t end; (end = log.find('\n', start)) != std::string::npos; start = end + 1) {
+      lines.push_back(log.substr(start, end - start));
+    }
+    if (lines.size() >= count) break;
+    std::this_thread::sleep_for(std::chrono::milliseconds(10));
+  }
+  return lines;
+}
+
+// A MainWindow over a temporary program directory (its name holds a space) with
+// recording scripts as file manager and address opener.
+struct WindowUnderTest {
+  TempDir root;
+  TempDir tools;
+  std::string programDir = root / "program dir";
+  std::string fileManager = tools / "file-manager";
+  std::string opener = tools / "opener";
+  NoPages pages;
+  Settings settings;
+  std::unique_ptr<MainWindow> window;
+
+  WindowUnderTest() {
+    std::filesystem::create_directory(programDir);
+    WriteRecorder(fileManager);
+    WriteRecorder(opener);
+    settings.programDir = programDir;
+    settings.forumHost = "127.0.0.1:9";
+    settings.contactUrl = "http://127.0.0.1:9/contact?uin=1&x=y";
+    settings.websiteUrl = "http://127.0.0.1:9/site";
+    settings.fileManagerCommand = {fileManager};
+    settings.urlOpenerCommand = {opener};
+  }
+
+  std::string ResultsFile() const { return settings.ResultsFilePath(); }
+
+  MainWindow& Open() {
+    window = std::make_unique<MainWindow>(settings, pages);
+    return *window;
+  }
+
+  template <class T>
+  T* Find(const char* name) const {
+    return window->findChild<T*>(QString::fromUtf8(name));
+  }
+};
+
+}  // namespace velunar::testing

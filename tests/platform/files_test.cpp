@@ -1,0 +1,165 @@
+#include "platform/files.h"
+
+#include <gtest/gtest.h>
+#include <signal.h>
+#include <sys/resource.h>
+#include <sys/stat.h>
+
+#include <cerrno>
+#include <cstring>
+#include <filesystem>
+#include <functional>
+
+#include "support/temp_dir.h"
+
+namespace velunar::platform {
+namespace {
+
+using velunar::testing::ReadBytes;
+using velunar::testing::TempDir;
+using velunar::testing::WriteBytes;
+namespace fs = std::filesystem;
+
+mode_t ModeOf(const std::string& path) {
+  struct stat st {};
+  ::stat(path.c_str(), &st);
+  return st.st_mode & 07777;
+}
+
+TEST(ReadWholeFile, GivesEveryByteOrNothing) {
+  TempDir dir;
+  const std::string big(200'000, 'x');  // more than one read
+  struct Case {
+    const char* name;
+    std::function<void(const std::string&)> make;
+    ByteString expected;
+  };
+  const Case cases[] = {
+      {"missing", [](const std::string&) {}, ""},
+      {"empty", [](const std::string& p) { WriteBytes(p, ""); }, ""},
+      {"zero byte kept",
+       [](const std::string& p) {
+         WriteBytes(p, {"A\0B", 3});
+       },
+       {"A\0B", 3}},
+      {"large", [&](const std::string& p) { WriteBytes(p, big); }, big},
+      {"directory", [](const std::string& p) { fs::create_directory(p); }, ""},
+  };
+  int n = 0;
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    const std::string path = dir / ("f" + std::to_string(n++));
+    c.make(path);
+    EXPECT_EQ(ReadWholeFile(path), c.expected);
+  }
+}
+
+TEST(SaveWholeFile, WritesExactlyTheBytes) {
+  struct Case {
+    const char* name;
+    const char* old;  // nullptr: no file yet
+    ByteString bytes;
+  };
+  const Case cases[] = {
+      {"new file", nullptr, "x\r\ny"},
+      {"new empty file", nullptr, ""},
+      {"longer old file is replaced", "0123456789abcdef", "ab"},
+      {"empty box empties the file", "old content", ""},
+      {"zero bytes and high bytes", "", {"\0\xff\x81\x30", 4}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    TempDir dir;
+    const std::string path = dir / "tieba.txt";
+    if (c.old != nullptr) WriteBytes(path, c.old);
+    const SaveResult result = SaveWholeFile(path, c.bytes);
+    EXPECT_TRUE(result.ok) << result.error;
+    EXPECT_EQ(ReadBytes(path), c.bytes);
+    EXPECT_EQ(dir.Entries(), std::set<std::string>{"tieba.txt"});
+  }
+}
+
+TEST(SaveWholeFile, NewFileFollowsUmaskAndOldFileKeepsItsMode) {
+  TempDir dir;
+  const mode_t mask = ::umask(022);
+  ASSERT_TRUE(SaveWholeFile(dir / "new.txt", "n").ok);
+  EXPECT_EQ(ModeOf(dir / "new.txt"), 0644u);
+  WriteBytes(dir / "old.txt", "o");
+  ::chmod((dir / "old.txt").c_str(), 0640);
+  ASSERT_TRUE(SaveWholeFile(dir / "old.txt", "p").ok);
+  EXPECT_EQ(ModeOf(dir / "old.txt"), 0640u);
+  ::umask(mask);
+}
+
+TEST(SaveWholeFile, ReplacesTheFileALinkNamesAndKeepsTheLink) {
+  TempDir dir;
+  WriteBytes(dir / "real.txt", "old");
+  fs::create_symlink(dir / "real.txt", dir / "tieba.txt");
+  ASSERT_TRUE(SaveWholeFile(dir / "tieba.txt", "new").ok);
+  EXPECT_TRUE(fs::is_symlink(dir / "tieba.txt"));
+  EXPECT_EQ(ReadBytes(dir / "real.txt"), "new");
+  EXPECT_EQ(dir.Entries(), (std::set<std::string>{"real.txt", "tieba.txt"}));
+}
+
+TEST(SaveWholeFile, RefusesWhatCannotBeWrittenAndLeavesItAsItWas) {
+  struct Case {
+    const char* name;
+    std::function<void(const TempDir&)> make;
+    std::string path;  // relative to the directory; empty: the empty path
+    int error;
+  };
+  const Case cases[] = {
+      {"read-only file",
+       [](const TempDir& d) {
+         WriteBytes(d / "tieba.txt", "keep me");
+         ::chmod((d / "tieba.txt").c_str(), 0444);
+       },
+       "tieba.txt", EACCES},
+      {"directory in the way", [](const TempDir& d) { fs::create_directory(d / "tieba.txt"); },
+       "tieba.txt", EISDIR},
+      {"directory gone", [](const TempDir&) {}, "gone/tieba.txt", ENOENT},
+      {"empty path", [](const TempDir&) {}, "", ENOENT},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    TempDir dir;
+    c.make(dir);
+    const std::set<std::string> before = dir.Entries();
+    const std::string path = c.path.empty() ? "" : dir / c.path;
+    const SaveResult result = SaveWholeFile(path, "new content");
+    EXPECT_FALSE(result.ok);
+    EXPECT_EQ(result.error, std::strerror(c.error));
+    EXPECT_EQ(dir.Entries(), before);
+    if (fs::is_regular_file(dir / "tieba.txt")) {
+      EXPECT_EQ(ReadBytes(dir / "tieba.txt"), "keep me");
+    }
+  }
+}
+
+// A write that breaks off half-way (here: the file-size limit) must not touch the old file.
+TEST(SaveWholeFile, BrokenWriteKeepsTheOldFileWhole) {
+  TempDir dir;
+  const std::string path = dir / "tieba.txt";
+  WriteBytes(path, "old and whole");
+  struct sigaction ignore {};
+  struct sigaction previous {};
+  ignore.sa_handler = SIG_IGN;
+  ::sigaction(SIGXFSZ, &ignore, &previous);
+  rlimit oldLimit{};
+  ::getrlimit(RLIMIT_FSIZE, &oldLimit);
+  rlimit small = oldLimit;
+  small.rlim_cur = 4096;
+  ::setrlimit(RLIMIT_FSIZE, &small);
+
+  const SaveResult result = SaveWholeFile(path, std::string(100'000, 'z'));
+
+  ::setrlimit(RLIMIT_FSIZE, &oldLimit);
+  ::sigaction(SIGXFSZ, &previous, nullptr);
+  EXPECT_FALSE(result.ok);
+  EXPECT_EQ(result.error, std::strerror(EFBIG));
+  EXPECT_EQ(ReadBytes(path), "old and whole");
+  EXPECT_EQ(dir.Entries(), std::set<std::string>{"tieba.txt"});
+}
+
+}  // namespace
+}  // namespace velunar::platform
