@@ -62,7 +62,9 @@ void RunHarvest(HarvestUi& ui, PageSource& pages, const HarvestParams& params) {
 
     ExtractAllBetween(PageText(response.body, response.charset), texts.authorMarker, texts.nameEnd,
                       names);
-    const Text added = MentionsToAppend(ui.Results(), names);
+    MentionIndex* kept = ui.KeptMentions();
+    const Text added =
+        kept ? MentionsToAppend(*kept, names) : MentionsToAppend(ui.Results(), names);
     if (!added.empty()) ui.AppendResults(added);
 
     start = WrappingAdd(start, params.threadsPerPage);

@@ -3,6 +3,7 @@
 #include <functional>
 #include <string>
 
+#include "app/mention_index.h"
 #include "platform/http_client.h"
 #include "text/types.h"
 
@@ -21,6 +22,10 @@ class HarvestUi {
   // The whole results box, line breaks as CR LF.
   virtual Text Results() = 0;
   virtual void AppendResults(const Text& text) = 0;
+  // The box as Results() gives it, indexed, from a UI that sees every change of its box
+  // and keeps the index up to date across pages; null when it keeps none, and the
+  // harvest then reads Results() for every page. Valid until the UI next runs.
+  virtual MentionIndex* KeptMentions() { return nullptr; }
   virtual void SetProgress(const Text& caption) = 0;
   // Lets pending window input through; false once the window is gone.
   virtual bool HandlePendingInput() = 0;

@@ -220,15 +220,19 @@ Text MainWindow::ForumName() {
 }
 
 Text MainWindow::Results() {
-  if (!resultsCache_) resultsCache_ = BoxText(*box2_);
-  return *resultsCache_;
+  return KeptMentions()->Box();
+}
+
+MentionIndex* MainWindow::KeptMentions() {
+  if (!resultsCache_) resultsCache_.emplace(BoxText(*box2_));
+  return &*resultsCache_;
 }
 
 void MainWindow::AppendResults(const Text& text) {
   appending_ = true;
   const Text piece = AppendBoxText(*box2_, text);
   appending_ = false;
-  if (resultsCache_) *resultsCache_ += piece;
+  if (resultsCache_) resultsCache_->Append(piece);
 }
 
 void MainWindow::SetProgress(const Text& caption) {

@@ -41,6 +41,7 @@ class MainWindow : public QWidget, public HarvestUi {
   Text ForumName() override;
   Text Results() override;
   void AppendResults(const Text& text) override;
+  MentionIndex* KeptMentions() override;
   void SetProgress(const Text& caption) override;
   bool HandlePendingInput() override;
   bool KeepWaiting() override;
@@ -71,9 +72,10 @@ class MainWindow : public QWidget, public HarvestUi {
   HyperlinkBox* link1_ = nullptr;
   bool closed_ = false;
   std::optional<QMargins> frameMargins_;
-  // The text of 编辑框2 as Results() gives it, kept while only AppendResults changes
-  // the box, so that a long harvest does not convert the whole box for every name.
-  std::optional<Text> resultsCache_;
+  // The text of 编辑框2 as Results() gives it, with its mentions indexed, kept while only
+  // AppendResults changes the box, so that a long harvest neither converts nor rescans
+  // the whole box for every page.
+  std::optional<MentionIndex> resultsCache_;
   bool appending_ = false;
 };
 

@@ -28,19 +28,30 @@ bool HoldsMention(std::string_view box, std::string_view name) {
 }
 
 Text MentionsToAppend(std::string_view box, const TextArray& names) {
-  Text combined(box);
-  const std::size_t boxSize = combined.size();
+  MentionIndex index{Text(box)};
+  return MentionsToAppend(index, names);
+}
+
+Text MentionsToAppend(MentionIndex& box, const TextArray& names) {
+  // What the page appends starts with a space or CR, so a mention never spans the box and
+  // it, unless the name itself holds a space or a line break.
+  MentionIndex added;
+  const auto present = [&](const Text& name) {
+    if (name.find_first_of(" \r\n") != Text::npos)
+      return HoldsMention(box.Box() + added.Box(), name);
+    return box.Holds(name) || added.Holds(name);
+  };
   int lineCounter = 1;
   for (const Text& name : names) {
     const Text trimmed = TrimName(name);
-    if (!trimmed.empty() && !HoldsMention(combined, trimmed)) {
-      combined += " @";
-      combined += trimmed;
+    if (!trimmed.empty() && !present(trimmed)) {
+      added.Append(" @");
+      added.Append(trimmed);
       ++lineCounter;
     }
-    if (lineCounter % 5 == 0) combined += "\r\n";
+    if (lineCounter % 5 == 0) added.Append("\r\n");
   }
-  return combined.substr(boxSize);
+  return added.Box();
 }
 
 }  // namespace velunar

@@ -2,6 +2,7 @@
 
 #include <string_view>
 
+#include "app/mention_index.h"
 #include "text/types.h"
 
 namespace velunar {
@@ -15,5 +16,8 @@ bool HoldsMention(std::string_view box, std::string_view name);
 // CR LF whenever the page's line counter, which starts at 1 and counts appended names,
 // stands at a multiple of 5 after a name, appended or not.
 Text MentionsToAppend(std::string_view box, const TextArray& names);
+
+// The same for the box that `box` indexes; `box` itself is left as it was.
+Text MentionsToAppend(MentionIndex& box, const TextArray& names);
 
 }  // namespace velunar

@@ -3,9 +3,11 @@
 #include <iconv.h>
 
 #include <algorithm>
+#include <array>
 #include <bit>
 #include <cerrno>
 #include <cstdint>
+#include <cstring>
 
 static_assert(std::endian::native == std::endian::little, "UTF-16LE is taken as char16_t");
 
@@ -83,15 +85,63 @@ bool IsAscii(char c) {
   return static_cast<unsigned char>(c) < 0x80;
 }
 
-// Length of the non-ASCII run at the start of `bytes` in GB18030: trail bytes may be
-// ASCII values, so the run is walked by sequence, not by byte.
+// A byte that is neither a lead nor a trail byte in GB18030 (trails are 30-39, 40-7E and
+// 80-FE), so no sequence, valid or broken, ever runs across it.
+bool EndsEverySequence(char c) {
+  const auto b = static_cast<unsigned char>(c);
+  return b < 0x30 || (b > 0x39 && b < 0x40) || b == 0x7F;
+}
+
+// Length of the run at the start of `bytes` that goes to iconv in one piece. Walking it by
+// sequence would lose step after a broken one and cut the valid character behind it in
+// two, so it ends only before a byte that no sequence can hold.
 std::size_t Gb18030RunLength(std::string_view bytes) {
   std::size_t i = 0;
-  while (i < bytes.size() && !IsAscii(bytes[i])) {
-    const auto second = i + 1 < bytes.size() ? static_cast<unsigned char>(bytes[i + 1]) : 0;
-    i += (second >= 0x30 && second <= 0x39) ? 4 : 2;
+  while (i < bytes.size() && !EndsEverySequence(bytes[i])) ++i;
+  return i;
+}
+
+// Appends the ASCII bytes at the start of `bytes` as units; gives how many there were.
+std::size_t AppendAsciiRun(std::string_view bytes, std::u16string& out) {
+  std::size_t n = 0;
+  while (n < bytes.size() && IsAscii(bytes[n])) ++n;
+  const std::size_t at = out.size();
+  out.resize(at + n);
+  std::copy_n(reinterpret_cast<const unsigned char*>(bytes.data()), n, out.data() + at);
+  return n;
+}
+
+// Two-byte characters of the program's code page by lead and trail byte, filled from
+// iconv as they are first met. 0: not asked yet; kNoUnit: iconv does not make exactly one
+// unit of the pair on its own, so such a pair goes through iconv in its run.
+constexpr char16_t kNoUnit = 0xFFFF;
+
+char16_t PairUnit(unsigned char lead, unsigned char trail) {
+  thread_local std::array<char16_t, 0x10000> units{};
+  char16_t& unit = units[static_cast<std::size_t>(lead) << 8 | trail];
+  if (unit == 0) {
+    const char pair[2] = {static_cast<char>(lead), static_cast<char>(trail)};
+    std::string converted;
+    const bool whole = ProgramDecoder().Convert(pair, 2, converted) == 2;
+    char16_t value = kNoUnit;
+    if (whole && converted.size() == 2) std::memcpy(&value, converted.data(), 2);
+    unit = value == 0 ? kNoUnit : value;
   }
-  return std::min(i, bytes.size());
+  return unit;
+}
+
+// One run of non-ASCII sequences: pairs from the table while they are plain two-byte
+// characters; from the first that is not, the rest of the run goes through iconv.
+void DecodeProgramRun(std::string_view run, std::u16string& out) {
+  std::size_t i = 0;
+  while (i + 1 < run.size()) {
+    const char16_t unit =
+        PairUnit(static_cast<unsigned char>(run[i]), static_cast<unsigned char>(run[i + 1]));
+    if (unit == kNoUnit) break;
+    out.push_back(unit);
+    i += 2;
+  }
+  if (i < run.size()) DecodeWith(ProgramDecoder(), run.substr(i), out);
 }
 
 std::u16string DecodeProgram(std::string_view bytes) {
@@ -99,15 +149,51 @@ std::u16string DecodeProgram(std::string_view bytes) {
   out.reserve(bytes.size());
   std::size_t i = 0;
   while (i < bytes.size()) {
-    if (IsAscii(bytes[i])) {
-      out.push_back(static_cast<char16_t>(bytes[i++]));
-      continue;
-    }
+    i += AppendAsciiRun(bytes.substr(i), out);
+    if (i == bytes.size()) break;
     const std::size_t run = Gb18030RunLength(bytes.substr(i));
-    DecodeWith(ProgramDecoder(), bytes.substr(i, run), out);
+    DecodeProgramRun(bytes.substr(i, run), out);
     i += run;
   }
   return out;
+}
+
+// The program's code page for one BMP unit, filled from iconv as units are first met:
+// the byte count in the low byte, the bytes above it; 0 when not asked yet, kNoBytes when
+// iconv does not encode the unit on its own (surrogates, failures).
+constexpr std::uint64_t kNoBytes = 0xFF;
+
+std::uint64_t UnitBytes(char16_t unit) {
+  thread_local std::array<std::uint64_t, 0x10000> table{};
+  std::uint64_t& entry = table[unit];
+  if (entry == 0) {
+    std::string converted;
+    const bool whole =
+        ProgramEncoder().Convert(reinterpret_cast<const char*>(&unit), 2, converted) == 2;
+    entry = kNoBytes;
+    if (whole && !converted.empty() && converted.size() <= 4 && (unit < 0xD800 || unit > 0xDFFF)) {
+      std::uint64_t packed = 0;
+      std::memcpy(&packed, converted.data(), converted.size());
+      entry = packed << 8 | converted.size();
+    }
+  }
+  return entry;
+}
+
+// Encodes [in, in + units) with iconv; a unit it refuses (a lone surrogate) becomes "?".
+void EncodeWithIconv(const char16_t* text, std::size_t units, std::string& out) {
+  const char* in = reinterpret_cast<const char*>(text);
+  std::size_t left = units * 2;
+  while (left > 0) {
+    const std::size_t used = ProgramEncoder().Convert(in, left, out);
+    in += used;
+    left -= used;
+    if (left > 0) {
+      out.push_back('?');
+      in += 2;
+      left -= 2;
+    }
+  }
 }
 
 std::string EncodeProgram(std::u16string_view text) {
@@ -115,24 +201,26 @@ std::string EncodeProgram(std::u16string_view text) {
   out.reserve(text.size() * 2);
   std::size_t i = 0;
   while (i < text.size()) {
-    if (text[i] < 0x80) {
-      out.push_back(static_cast<char>(text[i++]));
-      continue;
-    }
+    std::size_t ascii = i;
+    while (ascii < text.size() && text[ascii] < 0x80) ++ascii;
+    const std::size_t at = out.size();
+    out.resize(at + (ascii - i));
+    std::copy(text.begin() + static_cast<std::ptrdiff_t>(i),
+              text.begin() + static_cast<std::ptrdiff_t>(ascii),
+              out.begin() + static_cast<std::ptrdiff_t>(at));
+    i = ascii;
     std::size_t end = i;
     while (end < text.size() && text[end] >= 0x80) ++end;
-    const char* in = reinterpret_cast<const char*>(text.data() + i);
-    std::size_t left = (end - i) * 2;
-    while (left > 0) {
-      const std::size_t used = ProgramEncoder().Convert(in, left, out);
-      in += used;
-      left -= used;
-      if (left > 0) {  // a lone surrogate
-        out.push_back('?');
-        in += 2;
-        left -= 2;
-      }
+    // Units from the table while it knows them; the rest of the run through iconv.
+    for (; i < end; ++i) {
+      const std::uint64_t entry = UnitBytes(text[i]);
+      if (entry == kNoBytes) break;
+      const auto packed = entry >> 8;
+      const char bytes[4] = {static_cast<char>(packed), static_cast<char>(packed >> 8),
+                             static_cast<char>(packed >> 16), static_cast<char>(packed >> 24)};
+      out.append(bytes, entry & 0xFF);
     }
+    if (i < end) EncodeWithIconv(text.data() + i, end - i, out);
     i = end;
   }
   return out;
@@ -147,8 +235,7 @@ std::u16string DecodeUtf8(std::string_view bytes) {
   while (i < n) {
     const unsigned char b = at(i);
     if (b < 0x80) {
-      out.push_back(b);
-      ++i;
+      i += AppendAsciiRun(bytes.substr(i), out);
       continue;
     }
     std::size_t len = 0;

@@ -135,6 +135,23 @@ TEST(CharsetTest, LoneSurrogatesBecomeQuestionMarks) {
   }
 }
 
+// GB18030's 2005 edition moved two dozen private-use characters to standard ones, and the
+// converter has no code for them any more: each becomes "?" and the text around it stays.
+TEST(CharsetTest, PrivateUseCharactersWithoutACodeBecomeQuestionMarks) {
+  const std::vector<EncodeCase> cases = {
+      {"alone", Units({0xE78D}), "?", "\xEE\x9E\x8D"},
+      {"between two characters", Units({0x97F3, 0xE83B, 0x4E50}), "\xD2\xF4?\xC0\xD6",
+       "\xE9\x9F\xB3\xEE\xA0\xBB\xE4\xB9\x90"},
+      {"before a surrogate pair", Units({0xE864, 0xD83D, 0xDE00}), "?\x94\x39\xFC\x36",
+       "\xEE\xA1\xA4\xF0\x9F\x98\x80"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    EXPECT_EQ(FromUtf16(c.units, Charset::kProgram), c.program);
+    EXPECT_EQ(FromUtf16(c.units, Charset::kUtf8), c.utf8);
+  }
+}
+
 struct NamedCase {
   const char* name;
   std::string charset;

@@ -1,0 +1,29 @@
+#pragma once
+
+// The data the benchmarks work on: thread-list pages in the real page's layout, and
+// results boxes and files full of mentions.
+
+#include <cstddef>
+#include <string>
+#include <vector>
+
+namespace velunar::bench {
+
+// The author marker as pages carry it, in UTF-8.
+inline constexpr const char* kAuthorMarkerUtf8 = "主题作者:";
+
+// The real thread-list page (UTF-8) when the shared fixture is there; otherwise a page of
+// the same size and layout made here, 48 markers over 40 names, some outside GBK.
+std::string ForumPageUtf8();
+
+// `count` pages like ForumPageUtf8(), each with author names of its own.
+std::vector<std::string> PageVariants(const std::string& page, int count);
+
+// A results box in the program's code page holding `mentions` distinct mentions, laid out
+// as harvests append them (" @name", CR LF after every fifth).
+std::string MentionsBox(std::size_t mentions);
+
+// Such a box of at least `bytes` bytes, cut after its last whole line.
+std::string ResultsFile(std::size_t bytes);
+
+}  // namespace velunar::bench

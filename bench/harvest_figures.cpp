@@ -1,0 +1,199 @@
+// Figures of the harvest without a window: over loopback against a bare fetch, per page
+// with a full box against an empty one, and the extraction against a plain scan.
+
+#include <benchmark/benchmark.h>
+#include <curl/curl.h>
+
+#include <chrono>
+#include <cstring>
+#include <stdexcept>
+
+#include "app/harvest.h"
+#include "app/http_page_source.h"
+#include "bench_pages.h"
+#include "figures.h"
+#include "page_server.h"
+#include "platform/charset.h"
+#include "text/extract.h"
+#include "text/page_text.h"
+
+namespace velunar::bench {
+namespace {
+
+using platform::Charset;
+
+constexpr int kPages = 200;
+constexpr int kThreadsPerPage = 50;
+
+Text ProgramText(const std::string& utf8) {
+  return platform::FromUtf16(platform::ToUtf16(utf8, Charset::kUtf8), Charset::kProgram);
+}
+
+// A window-less UI: the box is a string (kept with its mentions indexed, as only the
+// harvest changes it), the answers are fixed.
+class StringUi : public HarvestUi {
+ public:
+  StringUi(int pageCount, Text box) : pageCount_(pageCount), box_(std::move(box)) {}
+
+  int AskInteger(const Text&, const Text&, int) override { return asked_++ == 0 ? pageCount_ : 0; }
+  void ShowMessage(const Text&) override {}
+  Text ForumName() override { return "bench"; }
+  Text Results() override { return box_.Box(); }
+  void AppendResults(const Text& text) override { box_.Append(text); }
+  MentionIndex* KeptMentions() override { return &box_; }
+  void SetProgress(const Text&) override { progress_.push_back(std::chrono::steady_clock::now()); }
+  bool HandlePendingInput() override { return true; }
+  bool KeepWaiting() override { return true; }
+
+  const Text& Box() const { return box_.Box(); }
+  // Seconds each page took from the end of the one before it, from the second page on.
+  std::vector<double> PageSeconds() const {
+    std::vector<double> seconds;
+    for (std::size_t i = 1; i < progress_.size(); ++i) {
+      seconds.push_back(std::chrono::duration<double>(progress_[i] - progress_[i - 1]).count());
+    }
+    return seconds;
+  }
+
+ private:
+  int pageCount_;
+  int asked_ = 0;
+  MentionIndex box_;
+  std::vector<std::chrono::steady_clock::time_point> progress_;
+};
+
+// Pages from memory, in turn, as a UTF-8 server would send them.
+class MemoryPages : public PageSource {
+ public:
+  explicit MemoryPages(const std::vector<std::string>& pages) : pages_(pages) {}
+  platform::HttpResponse Get(const std::string&, const std::function<bool()>&) override {
+    return {pages_[next_++ % pages_.size()], "UTF-8"};
+  }
+
+ private:
+  const std::vector<std::string>& pages_;
+  std::size_t next_ = 0;
+};
+
+std::vector<std::string> HarvestUrls(const std::string& host) {
+  std::vector<std::string> urls;
+  for (int i = 0; i < kPages; ++i) {
+    urls.push_back("http://" + host + "/f?kw=bench&pn=" + std::to_string(i * kThreadsPerPage));
+  }
+  return urls;
+}
+
+Figure HarvestVsFetch(const std::vector<std::string>& pages) {
+  PageServer server(pages, kThreadsPerPage);
+  const std::vector<std::string> urls = HarvestUrls(server.Host());
+  const HarvestParams params{server.Host(), kThreadsPerPage};
+  std::size_t appended = 0;
+  const double ratio = MedianRatio(
+      5,
+      [&] {
+        StringUi ui(kPages, {});
+        HttpPageSource source({});
+        RunHarvest(ui, source, params);
+        appended = ui.Box().size();
+      },
+      [&] { benchmark::DoNotOptimize(BareFetch(urls)); });
+  if (appended == 0) throw std::runtime_error("the harvest appended nothing");
+  return {"harvest_vs_fetch", ratio, 1.15};
+}
+
+Figure BoxScaling(const std::vector<std::string>& pages) {
+  constexpr int kHarvestPages = 21;
+  const Text fullBox = MentionsBox(100'000);
+  std::vector<double> full;
+  std::vector<double> empty;
+  for (int round = 0; round < 5; ++round) {
+    for (const bool withBox : {round % 2 == 0, round % 2 != 0}) {
+      StringUi ui(kHarvestPages, withBox ? fullBox : Text());
+      MemoryPages source(pages);
+      RunHarvest(ui, source, {"127.0.0.1:9", kThreadsPerPage});
+      const std::vector<double> seconds = ui.PageSeconds();
+      (withBox ? full : empty)
+          .insert((withBox ? full : empty).end(), seconds.begin(), seconds.end());
+    }
+  }
+  return {"box_scaling", Median(full) / Median(empty), 1.2};
+}
+
+// The baseline: every marker found with memmem, its end with memchr, on the same line.
+std::size_t ScanBetween(const Text& text, const Text& left, char right,
+                        std::vector<std::string>& items) {
+  items.clear();
+  const char* at = text.data();
+  const char* end = text.data() + text.size();
+  while (const void* hit =
+             memmem(at, static_cast<std::size_t>(end - at), left.data(), left.size())) {
+    const char* from = static_cast<const char*>(hit) + left.size();
+    const auto* close =
+        static_cast<const char*>(memchr(from, right, static_cast<std::size_t>(end - from)));
+    if (close == nullptr) break;
+    const auto* newline =
+        static_cast<const char*>(memchr(from, '\n', static_cast<std::size_t>(close - from)));
+    if (newline == nullptr) {
+      items.emplace_back(from, close);
+      at = close + 1;
+    } else {
+      at = newline + 1;
+    }
+  }
+  return items.size();
+}
+
+Figure ExtractVsScan(const std::string& page) {
+  const Text text = PageText(page, "UTF-8");
+  const Text marker = ProgramText(kAuthorMarkerUtf8);
+  TextArray names;
+  std::vector<std::string> scanned;
+  constexpr int kRepeats = 20;
+  const double ratio = MedianRatio(
+      7,
+      [&] {
+        for (int i = 0; i < kRepeats; ++i) ExtractAllBetween(text, marker, "\"", names);
+      },
+      [&] {
+        for (int i = 0; i < kRepeats; ++i) ScanBetween(text, marker, '"', scanned);
+      });
+  if (names != scanned || names.size() < 48)
+    throw std::runtime_error("extraction differs from the scan");
+  return {"extract_vs_scan", ratio, 10};
+}
+
+}  // namespace
+
+namespace {
+std::size_t OnBareBody(char* data, std::size_t size, std::size_t count, void* user) {
+  static_cast<std::string*>(user)->append(data, size * count);
+  return size * count;
+}
+
+}  // namespace
+
+std::size_t BareFetch(const std::vector<std::string>& urls) {
+  CURL* curl = curl_easy_init();
+  if (curl == nullptr) throw std::runtime_error("curl_easy_init");
+  std::string body;
+  std::size_t total = 0;
+  curl_easy_setopt(curl, CURLOPT_WRITEFUNCTION, &OnBareBody);
+  curl_easy_setopt(curl, CURLOPT_WRITEDATA, &body);
+  curl_easy_setopt(curl, CURLOPT_PROXY, "");
+  for (const std::string& url : urls) {
+    body.clear();
+    curl_easy_setopt(curl, CURLOPT_URL, url.c_str());
+    curl_easy_perform(curl);
+    total += body.size();
+  }
+  curl_easy_cleanup(curl);
+  return total;
+}
+
+std::vector<Figure> HarvestFigures() {
+  const std::string page = ForumPageUtf8();
+  const std::vector<std::string> pages = PageVariants(page, kPages);
+  return {HarvestVsFetch(pages), BoxScaling(pages), ExtractVsScan(page)};
+}
+
+}  // namespace velunar::bench

@@ -1,0 +1,204 @@
+// Figures of the real window (offscreen): a harvest through it against a bare fetch, and
+// start-up with a 10 MB results file against start-up with none, in time and in memory.
+
+#include <spawn.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <QApplication>
+#include <QFileInfo>
+#include <QLineEdit>
+#include <QPointer>
+#include <QPushButton>
+#include <QTemporaryDir>
+#include <QTimer>
+#include <cstdio>
+#include <cstdlib>
+#include <fstream>
+#include <memory>
+#include <stdexcept>
+
+#include "app/http_page_source.h"
+#include "app/main_window.h"
+#include "bench_pages.h"
+#include "figures.h"
+#include "page_server.h"
+
+extern char** environ;
+
+namespace velunar::bench {
+namespace {
+
+constexpr int kPages = 200;
+constexpr int kThreadsPerPage = 50;
+constexpr std::size_t kResultsFileBytes = 10 * 1024 * 1024;
+
+// Types each answer into the next input box that opens, then confirms it.
+class InputAnswerer : public QObject {
+ public:
+  explicit InputAnswerer(QStringList answers) : answers_(std::move(answers)) {
+    timer_.setInterval(0);
+    connect(&timer_, &QTimer::timeout, this, &InputAnswerer::Poll);
+    timer_.start();
+  }
+
+ private:
+  void Poll() {
+    QWidget* modal = QApplication::activeModalWidget();
+    if (modal == nullptr || !modal->isVisible() || modal == last_) return;
+    last_ = modal;
+    auto* line = modal->findChild<QLineEdit*>(QStringLiteral("inputEntry"));
+    auto* ok = modal->findChild<QPushButton*>(QStringLiteral("inputOk"));
+    if (line == nullptr || ok == nullptr || answers_.isEmpty()) {
+      modal->close();
+      return;
+    }
+    line->setText(answers_.takeFirst());
+    ok->click();
+    if (answers_.isEmpty()) timer_.stop();
+  }
+
+  QStringList answers_;
+  QPointer<QWidget> last_;
+  QTimer timer_;
+};
+
+Settings BenchSettings(const QTemporaryDir& dir) {
+  Settings settings = Settings::ForBuild(dir.path().toStdString());
+  settings.fileManagerCommand = {"true"};
+  settings.urlOpenerCommand = {"true"};
+  return settings;
+}
+
+class NoPages : public PageSource {
+ public:
+  platform::HttpResponse Get(const std::string&, const std::function<bool()>&) override {
+    throw std::logic_error("a window that runs no harvest asked for a page");
+  }
+};
+
+std::size_t BareFetchAll(const std::string& host) {
+  std::vector<std::string> urls;
+  for (int i = 0; i < kPages; ++i) {
+    urls.push_back("http://" + host + "/f?kw=bench&pn=" + std::to_string(i * kThreadsPerPage));
+  }
+  return BareFetch(urls);
+}
+
+Figure WindowHarvestVsFetch() {
+  const std::vector<std::string> pages = PageVariants(ForumPageUtf8(), kPages);
+  PageServer server(pages, kThreadsPerPage);
+  const std::string host = server.Host();
+  std::size_t fetched = 0;
+  const double ratio = MedianRatio(
+      5,
+      [&] {
+        QTemporaryDir dir;
+        Settings settings = BenchSettings(dir);
+        settings.forumHost = host;
+        HttpPageSource source(settings.timeouts);
+        MainWindow window(settings, source);
+        window.show();
+        window.findChild<QLineEdit*>(QStringLiteral("编辑框1"))->setText(QStringLiteral("bench"));
+        InputAnswerer answerer({QString::number(kPages), QStringLiteral("0")});
+        window.OnExtractClicked();
+        if (window.Results().empty()) throw std::runtime_error("the window harvested nothing");
+      },
+      [&] { fetched = BareFetchAll(host); });
+  if (fetched == 0) throw std::runtime_error("the bare fetch got nothing");
+  return {"window_harvest_vs_fetch", ratio, 1.5};
+}
+
+void WriteResultsFile(const QTemporaryDir& dir) {
+  std::ofstream out(dir.filePath(QStringLiteral("tieba.txt")).toStdString(), std::ios::binary);
+  const std::string content = ResultsFile(kResultsFileBytes);
+  out.write(content.data(), static_cast<std::streamsize>(content.size()));
+}
+
+// Makes and shows a window on `dir` and lets it paint; gives the window to the caller so
+// that its destruction stays out of the timing.
+std::unique_ptr<MainWindow> OpenWindow(const Settings& settings, PageSource& pages) {
+  auto window = std::make_unique<MainWindow>(settings, pages);
+  window->show();
+  QCoreApplication::processEvents();
+  return window;
+}
+
+Figure Load10Mb() {
+  QTemporaryDir withFile;
+  QTemporaryDir withoutFile;
+  WriteResultsFile(withFile);
+  NoPages pages;
+  const Settings loaded = BenchSettings(withFile);
+  const Settings empty = BenchSettings(withoutFile);
+  OpenWindow(empty, pages);  // first-use costs of the toolkit stay out of both sides
+  std::unique_ptr<MainWindow> window;
+  const double ratio = MedianRatio(
+      7, [&] { window = OpenWindow(loaded, pages); }, [&] { window = OpenWindow(empty, pages); });
+  return {"load_10mb", ratio, 2.0};
+}
+
+// Peak resident kilobytes of a child that opens a window on `dir`, as the child reports
+// it (the rusage of a spawned child keeps its parent's peak across exec).
+long ChildPeakKb(const std::string& self, const QTemporaryDir& dir) {
+  const std::string programDir = dir.path().toStdString();
+  std::vector<char*> argv = {const_cast<char*>(self.c_str()), const_cast<char*>("--load-child"),
+                             const_cast<char*>(programDir.c_str()), nullptr};
+  int fds[2];
+  if (pipe(fds) != 0) throw std::runtime_error("pipe");
+  posix_spawn_file_actions_t actions;
+  posix_spawn_file_actions_init(&actions);
+  posix_spawn_file_actions_adddup2(&actions, fds[1], STDOUT_FILENO);
+  posix_spawn_file_actions_addclose(&actions, fds[0]);
+  pid_t pid = 0;
+  const int spawned = posix_spawn(&pid, self.c_str(), &actions, nullptr, argv.data(), environ);
+  posix_spawn_file_actions_destroy(&actions);
+  close(fds[1]);
+  std::string report;
+  char buffer[256];
+  for (ssize_t n; spawned == 0 && (n = read(fds[0], buffer, sizeof buffer)) > 0;)
+    report.append(buffer, static_cast<std::size_t>(n));
+  close(fds[0]);
+  int status = 0;
+  if (spawned != 0 || waitpid(pid, &status, 0) != pid || !WIFEXITED(status) ||
+      WEXITSTATUS(status) != 0) {
+    throw std::runtime_error("the load child failed");
+  }
+  return std::strtol(report.c_str(), nullptr, 10);
+}
+
+Figure Memory10Mb(const std::string& self) {
+  QTemporaryDir withFile;
+  QTemporaryDir withoutFile;
+  WriteResultsFile(withFile);
+  const auto fileBytes =
+      static_cast<double>(QFileInfo(withFile.filePath(QStringLiteral("tieba.txt"))).size());
+  std::vector<double> loaded;
+  std::vector<double> empty;
+  for (int round = 0; round < 3; ++round) {
+    loaded.push_back(static_cast<double>(ChildPeakKb(self, withFile)));
+    empty.push_back(static_cast<double>(ChildPeakKb(self, withoutFile)));
+  }
+  return {"memory_10mb", (Median(loaded) - Median(empty)) * 1024 / fileBytes, 6};
+}
+
+}  // namespace
+
+int RunLoadChild(const std::string& programDir) {
+  Settings settings = Settings::ForBuild(programDir);
+  NoPages pages;
+  const std::unique_ptr<MainWindow> window = OpenWindow(settings, pages);
+  // The peak of this process's own memory, in kilobytes.
+  std::ifstream status("/proc/self/status");
+  for (std::string line; std::getline(status, line);) {
+    if (line.rfind("VmHWM:", 0) == 0)
+      std::printf("%ld\n", std::strtol(line.c_str() + 6, nullptr, 10));
+  }
+  return window->isVisible() ? 0 : 1;
+}
+
+std::vector<Figure> WindowFigures(const std::string& selfPath) {
+  return {WindowHarvestVsFetch(), Load10Mb(), Memory10Mb(selfPath)};
+}
+
+}  // namespace velunar::bench

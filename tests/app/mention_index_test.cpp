@@ -1,0 +1,93 @@
+#include "app/mention_index.h"
+
+#include <gtest/gtest.h>
+
+#include <random>
+
+#include "app/mentions.h"
+
+namespace velunar {
+namespace {
+
+struct IndexCase {
+  const char* what;
+  std::vector<std::string> pieces;  // appended one after the other
+  std::vector<std::string> names;
+};
+
+// Every name is asked after every piece, so the index is checked while it grows too.
+void ExpectSameAsScan(const IndexCase& c) {
+  SCOPED_TRACE(c.what);
+  MentionIndex index;
+  for (const std::string& piece : c.pieces) {
+    index.Append(piece);
+    for (const std::string& name : c.names) {
+      SCOPED_TRACE("box [" + index.Box() + "] name [" + name + "]");
+      EXPECT_EQ(index.Holds(name), HoldsMention(index.Box(), name));
+    }
+  }
+}
+
+TEST(MentionIndexTest, AgreesWithTheScanOnTrickyBoxes) {
+  const IndexCase cases[] = {
+      {"whole mentions and their prefixes",
+       {" @abc", " @abcd\r\n", " @ab"},
+       {"abc", "abcd", "ab", "a", "bc", "abcde"}},
+      {"the last mention runs to the end, then gets ended",
+       {" @abc", "d", " @x"},
+       {"abc", "abcd", "x"}},
+      {"an at sign inside a two-byte character", {"\xB0@abc", " @\xB0@x "}, {"abc", "x", "\xB0@x"}},
+      {"high-byte runs of both parities",
+       {"\xB0\xA1@a \xB0\xA1\xB0@b ", "\xD2\xF4@c\n"},
+       {"a", "b", "c"}},
+      {"an at sign in a name", {" @x@y ", " @@z\r"}, {"x@y", "y", "x", "@z", "z"}},
+      {"empty mentions", {"@", " @ ", "@\r\n@"}, {"", "@"}},
+      {"names with spaces and breaks",
+       {" @a b", " @c\r\nd", " @e\rf"},
+       {"a b", "a", "c\r\nd", "c", "e\rf", "b @c"}},
+      {"a box without any break", {"@a@b@c"}, {"a@b@c", "b@c", "c", "a"}},
+      {"a tab does not end a mention", {" @a\tb "}, {"a", "a\tb"}},
+  };
+  for (const IndexCase& c : cases) ExpectSameAsScan(c);
+}
+
+TEST(MentionIndexTest, AgreesWithTheScanOnRandomBoxes) {
+  const std::string alphabet[] = {"@", " ", "\r", "\n", "a", "b", "\xB0", "\xA1", "\xB0\xA1"};
+  std::mt19937 random(20240611);
+  const auto pick = [&](int maxParts) {
+    std::string text;
+    const int parts = std::uniform_int_distribution<int>(0, maxParts)(random);
+    for (int i = 0; i < parts; ++i) {
+      text +=
+          alphabet[std::uniform_int_distribution<std::size_t>(0, std::size(alphabet) - 1)(random)];
+    }
+    return text;
+  };
+  for (int round = 0; round < 300; ++round) {
+    IndexCase c{"random", {}, {}};
+    for (int i = 0; i < 4; ++i) c.pieces.push_back(pick(8));
+    for (int i = 0; i < 6; ++i) c.names.push_back(pick(3));
+    ExpectSameAsScan(c);
+  }
+}
+
+TEST(MentionIndexTest, AppendingForAnIndexedBoxMatchesAppendingForItsText) {
+  const struct {
+    const char* box;
+    TextArray names;
+  } cases[] = {
+      {" @A @B\r\n @C", {"C", "D", "A", "E", "E ", "F", "G"}},
+      {" @a", {"a b", "b", "a"}},
+      {"\xB0@x", {"x", "x"}},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.box);
+    MentionIndex index{c.box};
+    index.Holds("warm");  // an index that has already been asked keeps agreeing
+    EXPECT_EQ(MentionsToAppend(index, c.names), MentionsToAppend(std::string_view(c.box), c.names));
+    EXPECT_EQ(index.Box(), c.box);
+  }
+}
+
+}  // namespace
+}  // namespace velunar
