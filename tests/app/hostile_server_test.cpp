@@ -1,0 +1,316 @@
+// The Extract command against servers that misbehave on purpose: the real window, the real
+// HTTP client, and raw sockets on 127.0.0.1 in the test. Page 2 of 3 is the hostile one;
+// pages 1 and 3 are ordinary, so every case shows both what page 2 gave and that the run
+// carried on around it.
+
+#include <gtest/gtest.h>
+#include <sys/resource.h>
+
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QTemporaryDir>
+#include <atomic>
+#include <cstdio>
+#include <memory>
+
+#include "app/http_page_source.h"
+#include "app/main_window.h"
+#include "platform/charset.h"
+#include "support/test_server.h"
+#include "window_test_support.h"
+
+namespace velunar {
+namespace {
+
+using test::RawResponder;
+using test::RawServer;
+using test::RecordedRequest;
+using testing::AnswerInput;
+using testing::ModalAnswerer;
+
+std::string ToProgram(const std::string& utf8) {
+  return platform::FromUtf16(platform::ToUtf16(utf8, platform::Charset::kUtf8),
+                             platform::Charset::kProgram);
+}
+
+// Author markers in the real page layout, one a line.
+std::string Authors(const std::vector<std::string>& names) {
+  std::string lines;
+  for (const auto& name : names) {
+    lines += "<span class=\"tb_icon_author\" title=\"主题作者:" + name + "\" data-field=\"x\">\n";
+  }
+  return lines;
+}
+
+std::string Page(const std::vector<std::string>& names) {
+  return "<html><body>\n" + Authors(names) + "</body></html>\n";
+}
+
+std::string Head(std::size_t length, const std::string& type = "text/html; charset=utf-8") {
+  return "HTTP/1.1 200 OK\r\nContent-Type: " + type +
+         "\r\nContent-Length: " + std::to_string(length) + "\r\nConnection: close\r\n\r\n";
+}
+
+std::string Response(const std::string& body,
+                     const std::string& type = "text/html; charset=utf-8") {
+  return Head(body.size(), type) + body;
+}
+
+std::string Redirect(const std::string& location, const std::string& body = {}) {
+  return "HTTP/1.1 302 Found\r\nLocation: " + location +
+         "\r\nContent-Type: text/html; charset=utf-8\r\nContent-Length: " +
+         std::to_string(body.size()) + "\r\nConnection: close\r\n\r\n" + body;
+}
+
+bool SendAll(int fd, std::string_view bytes) {
+  while (!bytes.empty()) {
+    const ssize_t n = ::send(fd, bytes.data(), bytes.size(), MSG_NOSIGNAL);
+    if (n <= 0) return false;
+    bytes.remove_prefix(static_cast<std::size_t>(n));
+  }
+  return true;
+}
+
+// True when the client closed the connection (or sent anything) within `ms`.
+bool ClientLeftWithin(int fd, int ms) {
+  pollfd p{fd, POLLIN, 0};
+  return ::poll(&p, 1, ms) != 0;
+}
+
+// How a responder that holds the connection open came to its end.
+struct Holding {
+  std::atomic<bool> started{false};
+  std::atomic<bool> clientLeft{false};
+};
+
+// Sends `bytes`, then holds the connection without a further byte until the client goes
+// away, for at most 20 s.
+RawResponder SendThenStall(std::string bytes, Holding& holding) {
+  return [bytes = std::move(bytes), &holding](int fd, const RecordedRequest&) {
+    holding.started = true;
+    holding.clientLeft = SendAll(fd, bytes) && ClientLeftWithin(fd, 20'000);
+  };
+}
+
+// Sends `bytes`, then one more byte a second until the client goes away, for at most 60
+// bytes: fast enough to beat an idle limit, far too slow for the low-speed limit.
+RawResponder SendThenDrip(std::string bytes, Holding& holding) {
+  return [bytes = std::move(bytes), &holding](int fd, const RecordedRequest&) {
+    holding.started = true;
+    if (!SendAll(fd, bytes)) return;
+    for (int i = 0; i < 60; ++i) {
+      if (ClientLeftWithin(fd, 1000) || !SendAll(fd, "x")) {
+        holding.clientLeft = true;
+        return;
+      }
+    }
+  };
+}
+
+std::string Chunk(const std::string& data) {
+  char size[16];
+  std::snprintf(size, sizeof size, "%zx", data.size());
+  return size + ("\r\n" + data + "\r\n");
+}
+
+// A window on a temporary program directory that asks `host` for its pages.
+class Harness {
+ public:
+  Harness(const std::string& host, platform::HttpTimeouts timeouts)
+      : settings_(Settings::ForBuild(dir_.path().toStdString())) {
+    settings_.forumHost = host;
+    settings_.timeouts = timeouts;
+    settings_.fileManagerCommand = {"true"};
+    pages_ = std::make_unique<HttpPageSource>(settings_.timeouts);
+    window_ = std::make_unique<MainWindow>(settings_, *pages_);
+    window_->show();
+  }
+
+  MainWindow& window() { return *window_; }
+  QString Progress() const { return window_->findChild<QLabel*>(QStringLiteral("标签3"))->text(); }
+
+  // Types the forum name, clicks Extract and answers 3 pages from 0.
+  void ExtractThreePages() {
+    ModalAnswerer answers({AnswerInput("3"), AnswerInput("0")});
+    window_->findChild<QLineEdit*>(QStringLiteral("编辑框1"))->setText("f");
+    window_->findChild<QPushButton*>(QStringLiteral("按钮1"))->click();
+    EXPECT_TRUE(answers.AllAnswered());
+    EXPECT_EQ(answers.Unexpected(), 0);
+  }
+
+ private:
+  QTemporaryDir dir_;
+  Settings settings_;
+  std::unique_ptr<HttpPageSource> pages_;
+  std::unique_ptr<MainWindow> window_;
+};
+
+std::string Host(int port) {
+  return "127.0.0.1:" + std::to_string(port);
+}
+
+// Time-outs short enough that a stalled or dripping page ends within a second or two.
+platform::HttpTimeouts Quick() {
+  platform::HttpTimeouts t;
+  t.connect = std::chrono::milliseconds(5'000);
+  t.lowSpeedTime = std::chrono::seconds(1);
+  t.total = std::chrono::milliseconds(20'000);
+  return t;
+}
+
+struct HostileCase {
+  const char* what;
+  RawResponder page2;     // answers every request that is not for page 1 or 3
+  std::string page2Box;   // what page 2 adds to the box, UTF-8
+  std::size_t page2Asks;  // requests the main server sees for page 2 and its redirects
+  platform::HttpTimeouts timeouts = {};
+};
+
+// Runs 3 pages against a server whose page 2 is `c.page2`; checks the box, the progress
+// and that every request went to this loopback server.
+void RunAgainst(const HostileCase& c) {
+  SCOPED_TRACE(c.what);
+  RawServer server([&c](int fd, const RecordedRequest& request) {
+    if (request.target.ends_with("&pn=0")) {
+      SendAll(fd, Response(Page({" P1", " Q1"})));
+    } else if (request.target.ends_with("&pn=100")) {
+      SendAll(fd, Response(Page({" P3"})));
+    } else {
+      c.page2(fd, request);
+    }
+  });
+  ASSERT_TRUE(server.ok());
+  Harness h(Host(server.port()), c.timeouts);
+  h.ExtractThreePages();
+
+  EXPECT_EQ(h.window().Results(), ToProgram(" @P1 @Q1" + c.page2Box + " @P3"));
+  EXPECT_EQ(h.Progress(), QStringLiteral("3/3"));
+  const auto requests = server.Requests();
+  ASSERT_EQ(requests.size(), c.page2Asks + 2);
+  EXPECT_EQ(requests.front().target, "/f?kw=f&pn=0");
+  EXPECT_EQ(requests[1].target, "/f?kw=f&pn=50");
+  EXPECT_EQ(requests.back().target, "/f?kw=f&pn=100");
+}
+
+TEST(HostileServer, RedirectsGoNowhereButHttpAndEndAfterTwenty) {
+  // A file with author markers that a redirect points at: none of them may show up.
+  QTemporaryDir secrets;
+  const std::string secretFile = secrets.path().toStdString() + "/secret.html";
+  testing::WriteBytes(secretFile, Page({" FILE"}));
+  // An FTP address on a loopback port that must never see a connection.
+  RawServer ftp(test::CloseWithoutResponse());
+  ASSERT_TRUE(ftp.ok());
+
+  // Each redirect response carries markers of its own: only the final page is searched.
+  const std::string redirectBody = Page({" REDIRECT"});
+  const HostileCase cases[] = {
+      {"redirect loop",
+       [&](int fd, const RecordedRequest&) { SendAll(fd, Redirect("/loop", redirectBody)); }, "",
+       21},
+      {"redirect to file://",
+       [&](int fd, const RecordedRequest&) {
+         SendAll(fd, Redirect("file://" + secretFile, redirectBody));
+       },
+       "", 1},
+      {"redirect to ftp://",
+       [&](int fd, const RecordedRequest&) {
+         SendAll(fd,
+                 Redirect("ftp://127.0.0.1:" + std::to_string(ftp.port()) + "/f", redirectBody));
+       },
+       "", 1},
+      {"redirect to a page, then the page",
+       [&](int fd, const RecordedRequest& request) {
+         SendAll(fd, request.target == "/moved" ? Response(Page({" MOVED"}))
+                                                : Redirect("/moved", redirectBody));
+       },
+       " @MOVED", 2},
+  };
+  for (const auto& c : cases) RunAgainst(c);
+  EXPECT_EQ(ftp.connections(), 0);
+}
+
+TEST(HostileServer, BodiesOfAnySizeAndContentAreSearchedUpToTheirFirstZeroByte) {
+  // 50 MB of filler between two markers: the page is searched like any other.
+  const std::string first = Authors({" BIG1"});
+  const std::string last = Authors({" BIG2"});
+  std::string huge = first;
+  huge.resize(50u << 20, 'x');
+  huge.replace(huge.size() - last.size(), last.size(), last);
+  const std::string zeros(1u << 20, '\0');
+  // A page without a charset is taken in the program's code page.
+  const std::string cutByZero = Page({" Z1"}) + std::string(1, '\0') + Page({" Z2"});
+  const std::string gbkCutByZero =
+      ToProgram(Page({" Z1"})) + std::string(1, '\0') + ToProgram(Page({" Z2"}));
+
+  struct Body {
+    const char* what;
+    const std::string* body;
+    const char* type;
+    std::string box;
+  } bodies[] = {
+      {"50 MB", &huge, "text/html; charset=utf-8", " @BIG1 @BIG2"},
+      {"only zero bytes, UTF-8", &zeros, "text/html; charset=utf-8", ""},
+      {"only zero bytes, no charset", &zeros, "text/html", ""},
+      {"names after a zero byte, UTF-8", &cutByZero, "text/html; charset=utf-8", " @Z1"},
+      {"names after a zero byte, no charset", &gbkCutByZero, "text/html", " @Z1"},
+  };
+  for (const auto& b : bodies) {
+    rusage before{};
+    ::getrusage(RUSAGE_SELF, &before);
+    RunAgainst({b.what,
+                [&b](int fd, const RecordedRequest&) {
+                  SendAll(fd, Head(b.body->size(), b.type));
+                  SendAll(fd, *b.body);
+                },
+                b.box, 1});
+    rusage after{};
+    ::getrusage(RUSAGE_SELF, &after);
+    // The copies a page goes through (body, decoded text) stay a small multiple of its size.
+    if (b.body == &huge) {
+      EXPECT_LT((after.ru_maxrss - before.ru_maxrss) * 1024, 8 * static_cast<long>(huge.size()));
+    }
+  }
+}
+
+TEST(HostileServer, BrokenResponsesGiveWhatArrivedAndTheRunGoesOn) {
+  const std::string page = Page({" H"});
+  const std::string part = Authors({" T1"});
+  const std::string more = Authors({" T2"});
+  const std::string chunkedHead =
+      "HTTP/1.1 200 OK\r\nContent-Type: text/html; charset=utf-8\r\n"
+      "Transfer-Encoding: chunked\r\nConnection: close\r\n\r\n";
+  // A chunk announced with 4096 bytes of which only `more` arrives.
+  const std::string cutChunk = "1000\r\n" + more;
+
+  Holding stall;
+  Holding drip;
+  const HostileCase cases[] = {
+      {"status line without a code", test::SendAndClose("HTTP/1.1 OK\r\n\r\n" + page), "", 1},
+      {"status line of garbage", test::SendAndClose("\x01\xff garbage\r\n\r\n" + page), "", 1},
+      {"status code out of range",
+       test::SendAndClose("HTTP/1.1 99999999999999999999 OK\r\nContent-Length: " +
+                          std::to_string(page.size()) + "\r\n\r\n" + page),
+       "", 1},
+      {"no status line at all", test::SendAndClose(page), "", 1},
+      {"chunked body cut inside a chunk", test::SendAndClose(chunkedHead + Chunk(part) + cutChunk),
+       " @T1 @T2", 1},
+      {"chunked body with a broken chunk size",
+       test::SendAndClose(chunkedHead + Chunk(part) + "zz\r\n" + more + "\r\n0\r\n\r\n"), " @T1",
+       1},
+      {"body shorter than announced", test::SendAndClose(Head(part.size() + 4096) + part), " @T1",
+       1},
+      {"stall mid-body", SendThenStall(Head(part.size() + 4096) + part, stall), " @T1", 1, Quick()},
+      {"one byte a second", SendThenDrip(Head(part.size() + 4096) + part, drip), " @T1", 1,
+       Quick()},
+      {"reset before the response", test::ResetConnection(""), "", 1},
+      {"reset mid-body", test::ResetConnection(Head(part.size() + 4096) + part), " @T1", 1},
+  };
+  for (const auto& c : cases) RunAgainst(c);
+  // Both servers would have held on much longer: the client's time-outs ended them.
+  EXPECT_TRUE(stall.started && stall.clientLeft);
+  EXPECT_TRUE(drip.started && drip.clientLeft);
+}
+
+}  // namespace
+}  // namespace velunar
