@@ -6,3 +6,8 @@ scripts/bootstrap.sh
 export BUILD_DIR=${BUILD_DIR:-build-test}
 scripts/build.sh RelWithDebInfo -DVELUNAR_BUILD_TESTS=ON
 ctest --test-dir "$BUILD_DIR" --output-on-failure --parallel "$(nproc)"
+
+# The same tests again, built with AddressSanitizer and UndefinedBehaviorSanitizer (leak
+# checks on); any report fails the run.
+BUILD_DIR=build-asan scripts/build.sh RelWithDebInfo -DVELUNAR_BUILD_TESTS=ON -DVELUNAR_SANITIZE=ON
+ctest --test-dir build-asan --output-on-failure --parallel "$(nproc)"

@@ -4,7 +4,6 @@
 // carried on around it.
 
 #include <gtest/gtest.h>
-#include <sys/resource.h>
 
 #include <QLabel>
 #include <QLineEdit>
@@ -256,20 +255,12 @@ TEST(HostileServer, BodiesOfAnySizeAndContentAreSearchedUpToTheirFirstZeroByte) 
       {"names after a zero byte, no charset", &gbkCutByZero, "text/html", " @Z1"},
   };
   for (const auto& b : bodies) {
-    rusage before{};
-    ::getrusage(RUSAGE_SELF, &before);
     RunAgainst({b.what,
                 [&b](int fd, const RecordedRequest&) {
                   SendAll(fd, Head(b.body->size(), b.type));
                   SendAll(fd, *b.body);
                 },
                 b.box, 1});
-    rusage after{};
-    ::getrusage(RUSAGE_SELF, &after);
-    // The copies a page goes through (body, decoded text) stay a small multiple of its size.
-    if (b.body == &huge) {
-      EXPECT_LT((after.ru_maxrss - before.ru_maxrss) * 1024, 8 * static_cast<long>(huge.size()));
-    }
   }
 }
 

@@ -1,0 +1,51 @@
+#!/usr/bin/env bash
+# Builds the fuzz targets in fuzz/ with clang, libFuzzer, ASan and UBSan, runs each for
+# SECONDS on a fresh copy of its seed corpus, and prints one line per target:
+#   fuzz NAME RUNS crashes=K
+# Exits non-zero when any target finds a crash, a leak, a time-out or runs out of memory;
+# the inputs and logs stay in build-fuzz/runs/NAME/.
+# Usage: scripts/fuzz.sh [SECONDS]
+set -euo pipefail
+cd "$(dirname "$0")/.."
+seconds=${1:-60}
+dir=build-fuzz
+
+scripts/bootstrap.sh clang libclang-rt-14-dev >&2
+
+names=()
+for source in fuzz/*_fuzzer.cpp; do
+  name=$(basename "$source" _fuzzer.cpp)
+  names+=("$name")
+done
+
+# Coverage instrumentation goes into the libraries too, so the fuzzer sees their branches.
+mkdir -p "$dir"
+if ! { cmake -S . -B "$dir" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo \
+         -DCMAKE_CXX_COMPILER=clang++ -DCMAKE_CXX_FLAGS=-fsanitize=fuzzer-no-link \
+         -DVELUNAR_SANITIZE=ON -DVELUNAR_BUILD_FUZZ=ON -DVELUNAR_BUILD_TESTS=OFF &&
+       cmake --build "$dir" --parallel "$(nproc)" --target "${names[@]/#/fuzz_}"; } \
+     >"$dir/build.log" 2>&1; then
+  cat "$dir/build.log" >&2
+  exit 1
+fi
+
+failed=0
+for name in "${names[@]}"; do
+  work="$dir/runs/$name"
+  rm -rf "$work"
+  mkdir -p "$work/corpus"
+  cp fuzz/corpus/"$name"/* "$work/corpus/"
+  status=0
+  ASAN_OPTIONS=detect_leaks=1 UBSAN_OPTIONS=print_stacktrace=1 \
+    "$dir/fuzz/fuzz_$name" -max_total_time="$seconds" -timeout=30 -rss_limit_mb=2048 \
+    -print_final_stats=1 -artifact_prefix="$work/" "$work/corpus" >"$work/log.txt" 2>&1 ||
+    status=$?
+  runs=$(sed -n 's/^stat::number_of_executed_units: *//p' "$work/log.txt" | tail -n 1)
+  findings=$(find "$work" -maxdepth 1 -type f \
+    \( -name 'crash-*' -o -name 'leak-*' -o -name 'timeout-*' -o -name 'oom-*' \) | wc -l)
+  # A failure without an input left behind (e.g. in start-up) still counts as one.
+  [ "$status" -ne 0 ] && [ "$findings" -eq 0 ] && findings=1
+  echo "fuzz $name ${runs:-0} crashes=$findings"
+  [ "$findings" -eq 0 ] || failed=1
+done
+exit "$failed"
