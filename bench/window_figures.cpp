@@ -17,6 +17,7 @@
 #include <fstream>
 #include <memory>
 #include <stdexcept>
+#include <vector>
 
 #include "app/http_page_source.h"
 #include "app/main_window.h"
@@ -132,9 +133,11 @@ Figure Load10Mb() {
   const Settings loaded = BenchSettings(withFile);
   const Settings empty = BenchSettings(withoutFile);
   OpenWindow(empty, pages);  // first-use costs of the toolkit stay out of both sides
-  std::unique_ptr<MainWindow> window;
+  // Every window lives until both sides are measured, so no side times a destruction.
+  std::vector<std::unique_ptr<MainWindow>> opened;
   const double ratio = MedianRatio(
-      7, [&] { window = OpenWindow(loaded, pages); }, [&] { window = OpenWindow(empty, pages); });
+      7, [&] { opened.push_back(OpenWindow(loaded, pages)); },
+      [&] { opened.push_back(OpenWindow(empty, pages)); });
   return {"load_10mb", ratio, 2.0};
 }
 

@@ -9,6 +9,7 @@
 #include <QLineEdit>
 #include <QPlainTextEdit>
 #include <QPushButton>
+#include <QResizeEvent>
 #include <QScreen>
 #include <QTextDocument>
 #include <limits>
@@ -183,9 +184,21 @@ void MainWindow::closeEvent(QCloseEvent* event) {
 }
 
 void MainWindow::OnMainWindowCreated() {
+  // The box takes its size now, while it is empty, rather than when the window first
+  // shows: a first width lays every line out again and leaves a layout object on each,
+  // which for a large file costs more memory than the text. The events are the ones the
+  // first show would send; the box and its viewport need none then.
+  ensurePolished();
+  for (QWidget* widget : {static_cast<QWidget*>(box2_), box2_->viewport()}) {
+    QResizeEvent resize(widget->size(), QSize());
+    QCoreApplication::sendEvent(widget, &resize);
+    widget->setAttribute(Qt::WA_PendingResizeEvent, false);
+  }
   // The box shows the file up to its first zero byte, taken as it is.
-  const ByteString content = platform::ReadWholeFile(settings_.ResultsFilePath());
-  SetBoxText(*box2_, content.substr(0, content.find('\0')));
+  ByteString content = platform::ReadWholeFile(settings_.ResultsFilePath());
+  // Cut in place: the file may be large, and a copy would hold it twice.
+  if (const std::size_t zero = content.find('\0'); zero != ByteString::npos) content.resize(zero);
+  SetBoxText(*box2_, content);
 }
 
 void MainWindow::OnExtractClicked() {

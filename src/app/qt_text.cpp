@@ -5,6 +5,7 @@
 #include <QTextCursor>
 #include <QTextDocument>
 #include <string>
+#include <string_view>
 
 #include "platform/charset.h"
 
@@ -31,12 +32,32 @@ Text FromBoxString(QStringView raw) {
   return platform::FromUtf16(units, Charset::kProgram);
 }
 
-// CR LF, lone CR and lone LF each become one line break of the box.
-QString ToBoxString(const Text& text) {
-  QString s = ToQString(text);
-  s.replace(QStringLiteral("\r\n"), QStringLiteral("\n"));
-  s.replace(QLatin1Char('\r'), QLatin1Char('\n'));
-  return s;
+// Long text goes into the box in pieces of about this size, so that only one piece at a
+// time is held in UTF-16 beside the growing document.
+constexpr std::size_t kPieceBytes = std::size_t{1} << 18;
+
+// Where the piece that starts at `at` ends: just after the first LF from kPieceBytes on, or
+// at the end. No multi-byte sequence holds an LF and a CR LF stays whole, so every piece
+// decodes and breaks its lines on its own exactly as inside the whole text.
+std::size_t PieceEnd(std::string_view text, std::size_t at) {
+  if (text.size() - at <= kPieceBytes) return text.size();
+  const std::size_t lf = text.find('\n', at + kPieceBytes);
+  return lf == std::string_view::npos ? text.size() : lf + 1;
+}
+
+// CR LF, lone CR and lone LF each become one line break of the box, replaced in place.
+QString ToBoxString(std::string_view text) {
+  std::u16string units = platform::ToUtf16(text, Charset::kProgram);
+  std::size_t kept = 0;
+  for (std::size_t i = 0; i < units.size(); ++i) {
+    char16_t c = units[i];
+    if (c == u'\r') {
+      c = u'\n';
+      if (i + 1 < units.size() && units[i + 1] == u'\n') ++i;
+    }
+    units[kept++] = c;
+  }
+  return QString::fromUtf16(units.data(), static_cast<qsizetype>(kept));
 }
 
 }  // namespace
@@ -60,7 +81,25 @@ Text BoxText(const QPlainTextEdit& box) {
 }
 
 void SetBoxText(QPlainTextEdit& box, const Text& text) {
-  box.setPlainText(ToBoxString(text));
+  std::size_t at = PieceEnd(text, 0);
+  box.setPlainText(ToBoxString(std::string_view(text).substr(0, at)));
+  if (at == text.size()) return;
+  // The rest goes in at the end as one edit that nobody can undo; the caret stays at the
+  // start and the box counts as unchanged, as after setPlainText.
+  QTextDocument& document = *box.document();
+  const bool undo = document.isUndoRedoEnabled();
+  document.setUndoRedoEnabled(false);
+  QTextCursor cursor(&document);
+  cursor.movePosition(QTextCursor::End);
+  cursor.beginEditBlock();
+  while (at < text.size()) {
+    const std::size_t end = PieceEnd(text, at);
+    cursor.insertText(ToBoxString(std::string_view(text).substr(at, end - at)));
+    at = end;
+  }
+  cursor.endEditBlock();
+  document.setUndoRedoEnabled(undo);
+  document.setModified(false);
 }
 
 Text AppendBoxText(QPlainTextEdit& box, const Text& text) {

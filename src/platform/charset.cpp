@@ -81,8 +81,75 @@ void DecodeWith(Iconv& cd, std::string_view bytes, std::u16string& out) {
   }
 }
 
-bool IsAscii(char c) {
-  return static_cast<unsigned char>(c) < 0x80;
+// Pages are mostly ASCII, so ASCII is found and copied a machine word at a time.
+constexpr std::uint64_t kByteHighBits = 0x8080808080808080;
+constexpr std::uint64_t kUnitNonAsciiBits = 0xFF80FF80FF80FF80;
+
+std::uint64_t Load64(const void* p) {
+  std::uint64_t word;
+  std::memcpy(&word, p, sizeof word);
+  return word;
+}
+
+// Number of bytes below 0x80 at the start of [p, p + n).
+std::size_t AsciiBytes(const char* p, std::size_t n) {
+  std::size_t i = 0;
+  for (; i + 8 <= n; i += 8) {
+    if (const std::uint64_t high = Load64(p + i) & kByteHighBits; high != 0) {
+      return i + static_cast<std::size_t>(std::countr_zero(high)) / 8;
+    }
+  }
+  while (i < n && static_cast<unsigned char>(p[i]) < 0x80) ++i;
+  return i;
+}
+
+// Number of units below 0x80 at the start of [p, p + n).
+std::size_t AsciiUnits(const char16_t* p, std::size_t n) {
+  std::size_t i = 0;
+  for (; i + 4 <= n; i += 4) {
+    if (const std::uint64_t high = Load64(p + i) & kUnitNonAsciiBits; high != 0) {
+      return i + static_cast<std::size_t>(std::countr_zero(high)) / 16;
+    }
+  }
+  while (i < n && p[i] < 0x80) ++i;
+  return i;
+}
+
+// Four bytes spread into four little-endian units.
+std::uint64_t SpreadBytes(std::uint64_t four) {
+  four = (four | four << 16) & 0x0000FFFF0000FFFF;
+  return (four | four << 8) & 0x00FF00FF00FF00FF;
+}
+
+// Four units below 0x100 packed into four bytes.
+std::uint32_t PackUnits(std::uint64_t units) {
+  units = (units | units >> 8) & 0x0000FFFF0000FFFF;
+  return static_cast<std::uint32_t>(units | units >> 16);
+}
+
+void AppendAscii(std::u16string& out, const char* src, std::size_t n) {
+  const std::size_t at = out.size();
+  out.resize(at + n);
+  char16_t* dst = out.data() + at;
+  std::size_t i = 0;
+  for (; i + 8 <= n; i += 8) {
+    const std::uint64_t word = Load64(src + i);
+    const std::uint64_t units[2] = {SpreadBytes(word & 0xFFFFFFFF), SpreadBytes(word >> 32)};
+    std::memcpy(dst + i, units, sizeof units);
+  }
+  for (; i < n; ++i) dst[i] = static_cast<unsigned char>(src[i]);
+}
+
+void AppendAscii(std::string& out, const char16_t* src, std::size_t n) {
+  const std::size_t at = out.size();
+  out.resize(at + n);
+  char* dst = out.data() + at;
+  std::size_t i = 0;
+  for (; i + 4 <= n; i += 4) {
+    const std::uint32_t bytes = PackUnits(Load64(src + i));
+    std::memcpy(dst + i, &bytes, sizeof bytes);
+  }
+  for (; i < n; ++i) dst[i] = static_cast<char>(src[i]);
 }
 
 // A byte that is neither a lead nor a trail byte in GB18030 (trails are 30-39, 40-7E and
@@ -101,23 +168,18 @@ std::size_t Gb18030RunLength(std::string_view bytes) {
   return i;
 }
 
-// Appends the ASCII bytes at the start of `bytes` as units; gives how many there were.
-std::size_t AppendAsciiRun(std::string_view bytes, std::u16string& out) {
-  std::size_t n = 0;
-  while (n < bytes.size() && IsAscii(bytes[n])) ++n;
-  const std::size_t at = out.size();
-  out.resize(at + n);
-  std::copy_n(reinterpret_cast<const unsigned char*>(bytes.data()), n, out.data() + at);
-  return n;
-}
-
 // Two-byte characters of the program's code page by lead and trail byte, filled from
 // iconv as they are first met. 0: not asked yet; kNoUnit: iconv does not make exactly one
 // unit of the pair on its own, so such a pair goes through iconv in its run.
 constexpr char16_t kNoUnit = 0xFFFF;
+using PairTable = std::array<char16_t, 0x10000>;
 
-char16_t PairUnit(unsigned char lead, unsigned char trail) {
-  thread_local std::array<char16_t, 0x10000> units{};
+PairTable& PairUnits() {
+  thread_local PairTable units{};
+  return units;
+}
+
+char16_t PairUnit(PairTable& units, unsigned char lead, unsigned char trail) {
   char16_t& unit = units[static_cast<std::size_t>(lead) << 8 | trail];
   if (unit == 0) {
     const char pair[2] = {static_cast<char>(lead), static_cast<char>(trail)};
@@ -130,13 +192,20 @@ char16_t PairUnit(unsigned char lead, unsigned char trail) {
   return unit;
 }
 
-// One run of non-ASCII sequences: pairs from the table while they are plain two-byte
-// characters; from the first that is not, the rest of the run goes through iconv.
-void DecodeProgramRun(std::string_view run, std::u16string& out) {
+// One run of non-ASCII sequences: an ASCII byte where a sequence would start is a
+// character by itself, pairs come from the table while they are plain two-byte characters;
+// from the first that is neither, the rest of the run goes through iconv.
+void DecodeProgramRun(PairTable& units, std::string_view run, std::u16string& out) {
   std::size_t i = 0;
-  while (i + 1 < run.size()) {
-    const char16_t unit =
-        PairUnit(static_cast<unsigned char>(run[i]), static_cast<unsigned char>(run[i + 1]));
+  while (i < run.size()) {
+    const auto lead = static_cast<unsigned char>(run[i]);
+    if (lead < 0x80) {
+      out.push_back(lead);
+      ++i;
+      continue;
+    }
+    if (i + 1 == run.size()) break;
+    const char16_t unit = PairUnit(units, lead, static_cast<unsigned char>(run[i + 1]));
     if (unit == kNoUnit) break;
     out.push_back(unit);
     i += 2;
@@ -145,39 +214,61 @@ void DecodeProgramRun(std::string_view run, std::u16string& out) {
 }
 
 std::u16string DecodeProgram(std::string_view bytes) {
+  PairTable& units = PairUnits();
   std::u16string out;
   out.reserve(bytes.size());
   std::size_t i = 0;
   while (i < bytes.size()) {
-    i += AppendAsciiRun(bytes.substr(i), out);
+    const std::size_t ascii = AsciiBytes(bytes.data() + i, bytes.size() - i);
+    AppendAscii(out, bytes.data() + i, ascii);
+    i += ascii;
     if (i == bytes.size()) break;
     const std::size_t run = Gb18030RunLength(bytes.substr(i));
-    DecodeProgramRun(bytes.substr(i, run), out);
+    DecodeProgramRun(units, bytes.substr(i, run), out);
     i += run;
   }
   return out;
 }
 
-// The program's code page for one BMP unit, filled from iconv as units are first met:
-// the byte count in the low byte, the bytes above it; 0 when not asked yet, kNoBytes when
-// iconv does not encode the unit on its own (surrogates, failures).
-constexpr std::uint64_t kNoBytes = 0xFF;
+// The program's code page for one BMP unit, filled from iconv as units are first met: its
+// two or four bytes packed, the second byte telling which (30-39 only in four-byte
+// sequences); 0 when not asked yet, kNoBytes when iconv does not encode the unit on its own
+// (surrogates, failures). Four bytes an entry keep the table small enough to stay cached.
+constexpr std::uint32_t kNoBytes = 0xFFFFFFFF;
+using UnitTable = std::array<std::uint32_t, 0x10000>;
 
-std::uint64_t UnitBytes(char16_t unit) {
-  thread_local std::array<std::uint64_t, 0x10000> table{};
-  std::uint64_t& entry = table[unit];
+UnitTable& UnitBytesTable() {
+  thread_local UnitTable table{};
+  return table;
+}
+
+std::size_t EntryLength(std::uint32_t entry) {
+  const std::uint32_t second = entry >> 8 & 0xFF;
+  return second >= 0x30 && second <= 0x39 ? 4 : 2;
+}
+
+std::uint32_t UnitBytes(UnitTable& table, char16_t unit) {
+  std::uint32_t& entry = table[unit];
   if (entry == 0) {
     std::string converted;
     const bool whole =
         ProgramEncoder().Convert(reinterpret_cast<const char*>(&unit), 2, converted) == 2;
     entry = kNoBytes;
-    if (whole && !converted.empty() && converted.size() <= 4 && (unit < 0xD800 || unit > 0xDFFF)) {
-      std::uint64_t packed = 0;
+    if (whole && (converted.size() == 2 || converted.size() == 4) &&
+        (unit < 0xD800 || unit > 0xDFFF)) {
+      std::uint32_t packed = 0;
       std::memcpy(&packed, converted.data(), converted.size());
-      entry = packed << 8 | converted.size();
+      if (packed != kNoBytes && EntryLength(packed) == converted.size()) entry = packed;
     }
   }
   return entry;
+}
+
+void AppendEntry(std::string& out, std::uint32_t entry) {
+  const std::size_t at = out.size();
+  const std::size_t count = EntryLength(entry);
+  out.resize(at + count);
+  std::memcpy(out.data() + at, &entry, count);
 }
 
 // Encodes [in, in + units) with iconv; a unit it refuses (a lone surrogate) becomes "?".
@@ -197,28 +288,21 @@ void EncodeWithIconv(const char16_t* text, std::size_t units, std::string& out) 
 }
 
 std::string EncodeProgram(std::u16string_view text) {
+  UnitTable& table = UnitBytesTable();
   std::string out;
-  out.reserve(text.size() * 2);
+  out.reserve(text.size() + text.size() / 4);
   std::size_t i = 0;
   while (i < text.size()) {
-    std::size_t ascii = i;
-    while (ascii < text.size() && text[ascii] < 0x80) ++ascii;
-    const std::size_t at = out.size();
-    out.resize(at + (ascii - i));
-    std::copy(text.begin() + static_cast<std::ptrdiff_t>(i),
-              text.begin() + static_cast<std::ptrdiff_t>(ascii),
-              out.begin() + static_cast<std::ptrdiff_t>(at));
-    i = ascii;
+    const std::size_t ascii = AsciiUnits(text.data() + i, text.size() - i);
+    AppendAscii(out, text.data() + i, ascii);
+    i += ascii;
     std::size_t end = i;
     while (end < text.size() && text[end] >= 0x80) ++end;
     // Units from the table while it knows them; the rest of the run through iconv.
     for (; i < end; ++i) {
-      const std::uint64_t entry = UnitBytes(text[i]);
+      const std::uint32_t entry = UnitBytes(table, text[i]);
       if (entry == kNoBytes) break;
-      const auto packed = entry >> 8;
-      const char bytes[4] = {static_cast<char>(packed), static_cast<char>(packed >> 8),
-                             static_cast<char>(packed >> 16), static_cast<char>(packed >> 24)};
-      out.append(bytes, entry & 0xFF);
+      AppendEntry(out, entry);
     }
     if (i < end) EncodeWithIconv(text.data() + i, end - i, out);
     i = end;
@@ -226,37 +310,48 @@ std::string EncodeProgram(std::u16string_view text) {
   return out;
 }
 
+// One UTF-8 sequence: its code point, or U+FFFD for a byte that starts no valid one.
+struct Utf8Char {
+  char32_t cp;
+  std::size_t length;
+};
+
+// Decodes the non-ASCII sequence at the start of [p, p + n), n > 0.
+Utf8Char DecodeUtf8Char(const char* p, std::size_t n) {
+  auto at = [&](std::size_t k) { return static_cast<unsigned char>(p[k]); };
+  const unsigned char b = at(0);
+  std::size_t len = 0;
+  char32_t cp = 0;
+  char32_t min = 0;
+  if (b >= 0xC2 && b <= 0xDF) {
+    len = 2, cp = b & 0x1F, min = 0x80;
+  } else if (b >= 0xE0 && b <= 0xEF) {
+    len = 3, cp = b & 0x0F, min = 0x800;
+  } else if (b >= 0xF0 && b <= 0xF4) {
+    len = 4, cp = b & 0x07, min = 0x10000;
+  }
+  std::size_t k = 1;
+  for (; len != 0 && k < len && k < n && (at(k) & 0xC0) == 0x80; ++k) {
+    cp = (cp << 6) | (at(k) & 0x3F);
+  }
+  if (len == 0 || k < len || cp < min || cp > 0x10FFFF || (cp >= 0xD800 && cp <= 0xDFFF)) {
+    return {kReplacement, 1};
+  }
+  return {cp, len};
+}
+
 std::u16string DecodeUtf8(std::string_view bytes) {
   std::u16string out;
   out.reserve(bytes.size());
   std::size_t i = 0;
   const std::size_t n = bytes.size();
-  auto at = [&](std::size_t k) { return static_cast<unsigned char>(bytes[k]); };
   while (i < n) {
-    const unsigned char b = at(i);
-    if (b < 0x80) {
-      i += AppendAsciiRun(bytes.substr(i), out);
-      continue;
-    }
-    std::size_t len = 0;
-    char32_t cp = 0;
-    char32_t min = 0;
-    if (b >= 0xC2 && b <= 0xDF) {
-      len = 2, cp = b & 0x1F, min = 0x80;
-    } else if (b >= 0xE0 && b <= 0xEF) {
-      len = 3, cp = b & 0x0F, min = 0x800;
-    } else if (b >= 0xF0 && b <= 0xF4) {
-      len = 4, cp = b & 0x07, min = 0x10000;
-    }
-    std::size_t k = 1;
-    for (; len != 0 && k < len && i + k < n && (at(i + k) & 0xC0) == 0x80; ++k) {
-      cp = (cp << 6) | (at(i + k) & 0x3F);
-    }
-    if (len == 0 || k < len || cp < min || cp > 0x10FFFF || (cp >= 0xD800 && cp <= 0xDFFF)) {
-      out.push_back(kReplacement);
-      ++i;
-      continue;
-    }
+    const std::size_t ascii = AsciiBytes(bytes.data() + i, n - i);
+    AppendAscii(out, bytes.data() + i, ascii);
+    i += ascii;
+    if (i == n) break;
+    const Utf8Char c = DecodeUtf8Char(bytes.data() + i, n - i);
+    char32_t cp = c.cp;
     if (cp >= 0x10000) {
       cp -= 0x10000;
       out.push_back(static_cast<char16_t>(0xD800 + (cp >> 10)));
@@ -264,26 +359,63 @@ std::u16string DecodeUtf8(std::string_view bytes) {
     } else {
       out.push_back(static_cast<char16_t>(cp));
     }
-    i += len;
+    i += c.length;
+  }
+  return out;
+}
+
+// UTF-8 straight into the program's code page, character by character: the code page
+// keeps no state, so each character encodes as it would inside its run.
+std::string Utf8ToProgram(std::string_view bytes) {
+  UnitTable& table = UnitBytesTable();
+  std::string out;
+  out.reserve(bytes.size());
+  std::size_t i = 0;
+  const std::size_t n = bytes.size();
+  while (i < n) {
+    const std::size_t ascii = AsciiBytes(bytes.data() + i, n - i);
+    out.append(bytes.data() + i, ascii);
+    i += ascii;
+    if (i == n) break;
+    const Utf8Char c = DecodeUtf8Char(bytes.data() + i, n - i);
+    i += c.length;
+    if (c.cp < 0x10000) {
+      const auto unit = static_cast<char16_t>(c.cp);
+      if (const std::uint32_t entry = UnitBytes(table, unit); entry != kNoBytes) {
+        AppendEntry(out, entry);
+      } else {
+        EncodeWithIconv(&unit, 1, out);
+      }
+    } else {
+      const char32_t above = c.cp - 0x10000;
+      const char16_t pair[2] = {static_cast<char16_t>(0xD800 + (above >> 10)),
+                                static_cast<char16_t>(0xDC00 + (above & 0x3FF))};
+      EncodeWithIconv(pair, 2, out);
+    }
   }
   return out;
 }
 
 std::string EncodeUtf8(std::u16string_view text) {
   std::string out;
-  out.reserve(text.size() * 3);
-  for (std::size_t i = 0; i < text.size(); ++i) {
+  out.reserve(text.size() + text.size() / 2);
+  std::size_t i = 0;
+  while (i < text.size()) {
+    const std::size_t ascii = AsciiUnits(text.data() + i, text.size() - i);
+    AppendAscii(out, text.data() + i, ascii);
+    i += ascii;
+    if (i == text.size()) break;
     char32_t cp = text[i];
     if (cp >= 0xD800 && cp <= 0xDBFF && i + 1 < text.size() && text[i + 1] >= 0xDC00 &&
         text[i + 1] <= 0xDFFF) {
       cp = 0x10000 + ((cp - 0xD800) << 10) + (text[++i] - 0xDC00);
     } else if (cp >= 0xD800 && cp <= 0xDFFF) {
       out.push_back('?');
+      ++i;
       continue;
     }
-    if (cp < 0x80) {
-      out.push_back(static_cast<char>(cp));
-    } else if (cp < 0x800) {
+    ++i;
+    if (cp < 0x800) {
       out.push_back(static_cast<char>(0xC0 | (cp >> 6)));
       out.push_back(static_cast<char>(0x80 | (cp & 0x3F)));
     } else if (cp < 0x10000) {
@@ -319,7 +451,7 @@ std::string FromUtf16(std::u16string_view text, Charset to) {
 
 std::optional<std::string> ToProgramCharset(std::string_view bytes, std::string_view charsetName) {
   const std::string name = LowerAscii(charsetName);
-  if (name == "utf-8" || name == "utf8") return EncodeProgram(DecodeUtf8(bytes));
+  if (name == "utf-8" || name == "utf8") return Utf8ToProgram(bytes);
   // iconv takes an empty name as the locale's charset, which is no charset the page named.
   if (name.empty()) return std::nullopt;
   Iconv decoder("UTF-16LE", name.c_str());

@@ -4,7 +4,7 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
-#include <array>
+#include <algorithm>
 #include <cerrno>
 #include <cstdlib>
 #include <cstring>
@@ -107,17 +107,24 @@ ByteString ReadWholeFile(const std::string& path) {
   ByteString content;
   Fd fd(::open(path.c_str(), O_RDONLY | O_CLOEXEC));
   if (fd.get() < 0) return content;
+  // Reads straight into the result, sized from the file's length; the byte beyond it
+  // shows a file that grew, and files without a length grow it as they go.
+  constexpr std::size_t kMinRoom = 65536;
+  std::size_t expected = 0;
   struct stat st {};
   if (::fstat(fd.get(), &st) == 0 && S_ISREG(st.st_mode) && st.st_size > 0) {
-    content.reserve(static_cast<std::size_t>(st.st_size));
+    expected = static_cast<std::size_t>(st.st_size);
   }
-  std::array<char, 65536> buffer;
+  content.resize(expected > 0 ? expected + 1 : kMinRoom);
+  std::size_t used = 0;
   for (;;) {
-    const ssize_t n = ::read(fd.get(), buffer.data(), buffer.size());
+    if (used == content.size()) content.resize(used + std::max(used / 2, kMinRoom));
+    const ssize_t n = ::read(fd.get(), content.data() + used, content.size() - used);
     if (n < 0 && errno == EINTR) continue;
     if (n <= 0) break;
-    content.append(buffer.data(), static_cast<std::size_t>(n));
+    used += static_cast<std::size_t>(n);
   }
+  content.resize(used);
   return content;
 }
 

@@ -4,7 +4,9 @@
 
 #include <algorithm>
 #include <cctype>
+#include <charconv>
 #include <string_view>
+#include <system_error>
 
 namespace velunar::platform {
 namespace {
@@ -73,6 +75,18 @@ std::string CharsetParameter(std::string_view contentType) {
   return {};
 }
 
+// The most a declared length reserves ahead: a server may announce far more than it sends.
+constexpr std::size_t kMaxReserve = 32 * 1024 * 1024;
+
+// Room for the body its Content-Length announces, so that it arrives without regrowing.
+void ReserveBody(std::string_view value, HttpResponse& response) {
+  value = TrimSpace(value);
+  std::size_t length = 0;
+  const auto [end, error] = std::from_chars(value.data(), value.data() + value.size(), length);
+  if (error != std::errc() || end != value.data() + value.size()) return;
+  response.body.reserve(response.body.size() + std::min(length, kMaxReserve));
+}
+
 std::size_t OnBody(char* data, std::size_t size, std::size_t count, void* user) {
   static_cast<HttpResponse*>(user)->body.append(data, size * count);
   return size * count;
@@ -83,10 +97,13 @@ std::size_t OnHeader(char* data, std::size_t size, std::size_t count, void* user
   auto* response = static_cast<HttpResponse*>(user);
   const std::string_view line(data, size * count);
   constexpr std::string_view kContentType = "Content-Type:";
+  constexpr std::string_view kContentLength = "Content-Length:";
   if (StartsWithNoCase(line, "HTTP/")) {
     response->charset.clear();
   } else if (StartsWithNoCase(line, kContentType)) {
     response->charset = CharsetParameter(line.substr(kContentType.size()));
+  } else if (StartsWithNoCase(line, kContentLength)) {
+    ReserveBody(line.substr(kContentLength.size()), *response);
   }
   return size * count;
 }

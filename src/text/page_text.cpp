@@ -69,8 +69,12 @@ bool IsProgramCodePage(std::string_view lowered) {
 Text PageText(const ByteString& body, std::string_view headerCharset) {
   const std::string charset = Lower(headerCharset.empty() ? MetaCharset(body) : headerCharset);
   if (charset.empty() || IsProgramCodePage(charset)) return TextFromBytes(body);
-  const std::optional<std::string> converted = platform::ToProgramCharset(body, charset);
-  return TextFromBytes(converted ? *converted : body);
+  std::optional<std::string> converted = platform::ToProgramCharset(body, charset);
+  if (!converted) return TextFromBytes(body);
+  // Cut in place: a page is large, and a copy up to the zero byte would double it.
+  Text text = std::move(*converted);
+  if (const std::size_t zero = text.find('\0'); zero != Text::npos) text.resize(zero);
+  return text;
 }
 
 }  // namespace velunar

@@ -5,70 +5,33 @@
 
 #include <gtest/gtest.h>
 
-#include <QLabel>
-#include <QLineEdit>
-#include <QPushButton>
 #include <QTemporaryDir>
 #include <atomic>
 #include <cstdio>
-#include <memory>
 
-#include "app/http_page_source.h"
-#include "app/main_window.h"
-#include "platform/charset.h"
+#include "harvest_harness.h"
 #include "support/test_server.h"
-#include "window_test_support.h"
 
 namespace velunar {
 namespace {
 
+using test::AnswerBoxes;
+using test::AuthorLines;
+using test::AuthorsPage;
+using test::Harness;
+using test::Host;
+using test::HttpResponse;
 using test::RawResponder;
 using test::RawServer;
 using test::RecordedRequest;
-using testing::AnswerInput;
-using testing::ModalAnswerer;
-
-std::string ToProgram(const std::string& utf8) {
-  return platform::FromUtf16(platform::ToUtf16(utf8, platform::Charset::kUtf8),
-                             platform::Charset::kProgram);
-}
-
-// Author markers in the real page layout, one a line.
-std::string Authors(const std::vector<std::string>& names) {
-  std::string lines;
-  for (const auto& name : names) {
-    lines += "<span class=\"tb_icon_author\" title=\"主题作者:" + name + "\" data-field=\"x\">\n";
-  }
-  return lines;
-}
-
-std::string Page(const std::vector<std::string>& names) {
-  return "<html><body>\n" + Authors(names) + "</body></html>\n";
-}
-
-std::string Head(std::size_t length, const std::string& type = "text/html; charset=utf-8") {
-  return "HTTP/1.1 200 OK\r\nContent-Type: " + type +
-         "\r\nContent-Length: " + std::to_string(length) + "\r\nConnection: close\r\n\r\n";
-}
-
-std::string Response(const std::string& body,
-                     const std::string& type = "text/html; charset=utf-8") {
-  return Head(body.size(), type) + body;
-}
+using test::ResponseHead;
+using test::SendAll;
+using test::ToProgram;
 
 std::string Redirect(const std::string& location, const std::string& body = {}) {
   return "HTTP/1.1 302 Found\r\nLocation: " + location +
          "\r\nContent-Type: text/html; charset=utf-8\r\nContent-Length: " +
          std::to_string(body.size()) + "\r\nConnection: close\r\n\r\n" + body;
-}
-
-bool SendAll(int fd, std::string_view bytes) {
-  while (!bytes.empty()) {
-    const ssize_t n = ::send(fd, bytes.data(), bytes.size(), MSG_NOSIGNAL);
-    if (n <= 0) return false;
-    bytes.remove_prefix(static_cast<std::size_t>(n));
-  }
-  return true;
 }
 
 // True when the client closed the connection (or sent anything) within `ms`.
@@ -113,42 +76,6 @@ std::string Chunk(const std::string& data) {
   return size + ("\r\n" + data + "\r\n");
 }
 
-// A window on a temporary program directory that asks `host` for its pages.
-class Harness {
- public:
-  Harness(const std::string& host, platform::HttpTimeouts timeouts)
-      : settings_(Settings::ForBuild(dir_.path().toStdString())) {
-    settings_.forumHost = host;
-    settings_.timeouts = timeouts;
-    settings_.fileManagerCommand = {"true"};
-    pages_ = std::make_unique<HttpPageSource>(settings_.timeouts);
-    window_ = std::make_unique<MainWindow>(settings_, *pages_);
-    window_->show();
-  }
-
-  MainWindow& window() { return *window_; }
-  QString Progress() const { return window_->findChild<QLabel*>(QStringLiteral("标签3"))->text(); }
-
-  // Types the forum name, clicks Extract and answers 3 pages from 0.
-  void ExtractThreePages() {
-    ModalAnswerer answers({AnswerInput("3"), AnswerInput("0")});
-    window_->findChild<QLineEdit*>(QStringLiteral("编辑框1"))->setText("f");
-    window_->findChild<QPushButton*>(QStringLiteral("按钮1"))->click();
-    EXPECT_TRUE(answers.AllAnswered());
-    EXPECT_EQ(answers.Unexpected(), 0);
-  }
-
- private:
-  QTemporaryDir dir_;
-  Settings settings_;
-  std::unique_ptr<HttpPageSource> pages_;
-  std::unique_ptr<MainWindow> window_;
-};
-
-std::string Host(int port) {
-  return "127.0.0.1:" + std::to_string(port);
-}
-
 // Time-outs short enough that a stalled or dripping page ends within a second or two.
 platform::HttpTimeouts Quick() {
   platform::HttpTimeouts t;
@@ -172,19 +99,24 @@ void RunAgainst(const HostileCase& c) {
   SCOPED_TRACE(c.what);
   RawServer server([&c](int fd, const RecordedRequest& request) {
     if (request.target.ends_with("&pn=0")) {
-      SendAll(fd, Response(Page({" P1", " Q1"})));
+      SendAll(fd, HttpResponse(AuthorsPage({" P1", " Q1"})));
     } else if (request.target.ends_with("&pn=100")) {
-      SendAll(fd, Response(Page({" P3"})));
+      SendAll(fd, HttpResponse(AuthorsPage({" P3"})));
     } else {
       c.page2(fd, request);
     }
   });
   ASSERT_TRUE(server.ok());
   Harness h(Host(server.port()), c.timeouts);
-  h.ExtractThreePages();
+  {
+    auto answers = AnswerBoxes("3", "0");
+    h.Extract("f");
+    EXPECT_TRUE(answers.AllAnswered());
+    EXPECT_EQ(answers.Unexpected(), 0);
+  }
 
   EXPECT_EQ(h.window().Results(), ToProgram(" @P1 @Q1" + c.page2Box + " @P3"));
-  EXPECT_EQ(h.Progress(), QStringLiteral("3/3"));
+  EXPECT_EQ(h.Label3()->text(), QStringLiteral("3/3"));
   const auto requests = server.Requests();
   ASSERT_EQ(requests.size(), c.page2Asks + 2);
   EXPECT_EQ(requests.front().target, "/f?kw=f&pn=0");
@@ -196,13 +128,13 @@ TEST(HostileServer, RedirectsGoNowhereButHttpAndEndAfterTwenty) {
   // A file with author markers that a redirect points at: none of them may show up.
   QTemporaryDir secrets;
   const std::string secretFile = secrets.path().toStdString() + "/secret.html";
-  testing::WriteBytes(secretFile, Page({" FILE"}));
+  test::WriteBytes(secretFile, AuthorsPage({" FILE"}));
   // An FTP address on a loopback port that must never see a connection.
   RawServer ftp(test::CloseWithoutResponse());
   ASSERT_TRUE(ftp.ok());
 
   // Each redirect response carries markers of its own: only the final page is searched.
-  const std::string redirectBody = Page({" REDIRECT"});
+  const std::string redirectBody = AuthorsPage({" REDIRECT"});
   const HostileCase cases[] = {
       {"redirect loop",
        [&](int fd, const RecordedRequest&) { SendAll(fd, Redirect("/loop", redirectBody)); }, "",
@@ -220,7 +152,7 @@ TEST(HostileServer, RedirectsGoNowhereButHttpAndEndAfterTwenty) {
        "", 1},
       {"redirect to a page, then the page",
        [&](int fd, const RecordedRequest& request) {
-         SendAll(fd, request.target == "/moved" ? Response(Page({" MOVED"}))
+         SendAll(fd, request.target == "/moved" ? HttpResponse(AuthorsPage({" MOVED"}))
                                                 : Redirect("/moved", redirectBody));
        },
        " @MOVED", 2},
@@ -231,16 +163,16 @@ TEST(HostileServer, RedirectsGoNowhereButHttpAndEndAfterTwenty) {
 
 TEST(HostileServer, BodiesOfAnySizeAndContentAreSearchedUpToTheirFirstZeroByte) {
   // 50 MB of filler between two markers: the page is searched like any other.
-  const std::string first = Authors({" BIG1"});
-  const std::string last = Authors({" BIG2"});
+  const std::string first = AuthorLines({" BIG1"});
+  const std::string last = AuthorLines({" BIG2"});
   std::string huge = first;
   huge.resize(50u << 20, 'x');
   huge.replace(huge.size() - last.size(), last.size(), last);
   const std::string zeros(1u << 20, '\0');
   // A page without a charset is taken in the program's code page.
-  const std::string cutByZero = Page({" Z1"}) + std::string(1, '\0') + Page({" Z2"});
+  const std::string cutByZero = AuthorsPage({" Z1"}) + std::string(1, '\0') + AuthorsPage({" Z2"});
   const std::string gbkCutByZero =
-      ToProgram(Page({" Z1"})) + std::string(1, '\0') + ToProgram(Page({" Z2"}));
+      ToProgram(AuthorsPage({" Z1"})) + std::string(1, '\0') + ToProgram(AuthorsPage({" Z2"}));
 
   struct Body {
     const char* what;
@@ -257,7 +189,7 @@ TEST(HostileServer, BodiesOfAnySizeAndContentAreSearchedUpToTheirFirstZeroByte) 
   for (const auto& b : bodies) {
     RunAgainst({b.what,
                 [&b](int fd, const RecordedRequest&) {
-                  SendAll(fd, Head(b.body->size(), b.type));
+                  SendAll(fd, ResponseHead(b.body->size(), b.type));
                   SendAll(fd, *b.body);
                 },
                 b.box, 1});
@@ -265,9 +197,9 @@ TEST(HostileServer, BodiesOfAnySizeAndContentAreSearchedUpToTheirFirstZeroByte) 
 }
 
 TEST(HostileServer, BrokenResponsesGiveWhatArrivedAndTheRunGoesOn) {
-  const std::string page = Page({" H"});
-  const std::string part = Authors({" T1"});
-  const std::string more = Authors({" T2"});
+  const std::string page = AuthorsPage({" H"});
+  const std::string part = AuthorLines({" T1"});
+  const std::string more = AuthorLines({" T2"});
   const std::string chunkedHead =
       "HTTP/1.1 200 OK\r\nContent-Type: text/html; charset=utf-8\r\n"
       "Transfer-Encoding: chunked\r\nConnection: close\r\n\r\n";
@@ -289,13 +221,14 @@ TEST(HostileServer, BrokenResponsesGiveWhatArrivedAndTheRunGoesOn) {
       {"chunked body with a broken chunk size",
        test::SendAndClose(chunkedHead + Chunk(part) + "zz\r\n" + more + "\r\n0\r\n\r\n"), " @T1",
        1},
-      {"body shorter than announced", test::SendAndClose(Head(part.size() + 4096) + part), " @T1",
-       1},
-      {"stall mid-body", SendThenStall(Head(part.size() + 4096) + part, stall), " @T1", 1, Quick()},
-      {"one byte a second", SendThenDrip(Head(part.size() + 4096) + part, drip), " @T1", 1,
+      {"body shorter than announced", test::SendAndClose(ResponseHead(part.size() + 4096) + part),
+       " @T1", 1},
+      {"stall mid-body", SendThenStall(ResponseHead(part.size() + 4096) + part, stall), " @T1", 1,
+       Quick()},
+      {"one byte a second", SendThenDrip(ResponseHead(part.size() + 4096) + part, drip), " @T1", 1,
        Quick()},
       {"reset before the response", test::ResetConnection(""), "", 1},
-      {"reset mid-body", test::ResetConnection(Head(part.size() + 4096) + part), " @T1", 1},
+      {"reset mid-body", test::ResetConnection(ResponseHead(part.size() + 4096) + part), " @T1", 1},
   };
   for (const auto& c : cases) RunAgainst(c);
   // Both servers would have held on much longer: the client's time-outs ended them.

@@ -20,12 +20,13 @@
 namespace velunar {
 namespace {
 
-using testing::AnswerMessage;
-using testing::ModalAnswerer;
-using testing::ReadBytes;
-using testing::SeenMessage;
-using testing::WindowUnderTest;
-using testing::WriteBytes;
+using test::AnswerMessage;
+using test::FirstDifference;
+using test::ModalAnswerer;
+using test::ReadBytes;
+using test::SeenMessage;
+using test::WindowUnderTest;
+using test::WriteBytes;
 
 const std::string kReplacement = "\x84\x31\xA4\x37";  // U+FFFD in GB18030
 
@@ -73,20 +74,6 @@ SeenMessage Save(WindowUnderTest& t) {
   t.Find<QPushButton>("按钮2")->click();
   EXPECT_TRUE(answerer.AllAnswered());
   return seen;
-}
-
-// Where two byte strings first differ, with a little of each from there; empty when equal.
-std::string FirstDifference(const std::string& actual, const std::string& expected) {
-  if (actual == expected) return {};
-  const std::size_t at = static_cast<std::size_t>(
-      std::mismatch(actual.begin(), actual.begin() + std::min(actual.size(), expected.size()),
-                    expected.begin())
-          .first -
-      actual.begin());
-  const std::size_t from = at < 8 ? 0 : at - 8;
-  return "at byte " + std::to_string(at) + ": " +
-         ::testing::PrintToString(actual.substr(from, 24)) + " instead of " +
-         ::testing::PrintToString(expected.substr(from, 24));
 }
 
 // Starts a window on `file`, checks that it opens, saves, and gives the saved bytes.

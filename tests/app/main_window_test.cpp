@@ -14,21 +14,23 @@
 
 #include "app/hyperlink_box.h"
 #include "app/input_box.h"
+#include "support/scoped_env.h"
 #include "window_test_support.h"
 
 namespace velunar {
 namespace {
 
-using testing::AnswerInput;
-using testing::CancelInput;
-using testing::ModalAnswerer;
-using testing::ReadBytes;
-using testing::RecordedStarts;
-using testing::TempDir;
-using testing::WindowUnderTest;
-using testing::WriteBytes;
-using testing::WriteRecorder;
-using testing::WriteScript;
+using test::AnswerInput;
+using test::CancelInput;
+using test::ModalAnswerer;
+using test::ReadBytes;
+using test::RecordedStarts;
+using test::ScopedEnv;
+using test::TempDir;
+using test::WindowUnderTest;
+using test::WriteBytes;
+using test::WriteRecorder;
+using test::WriteScript;
 
 QString TextOf(QWidget* w) {
   if (auto* label = qobject_cast<QLabel*>(w)) return label->text();
@@ -241,26 +243,6 @@ TEST(HyperlinkBox, ColoursFollowHoverAndASuccessfulOpen) {
   EXPECT_TRUE(found);
 }
 
-// Environment changes that undo themselves.
-class ScopedEnv {
- public:
-  ScopedEnv(const char* name, const std::string& value) : name_(name) {
-    if (const char* old = ::getenv(name)) old_ = old;
-    ::setenv(name, value.c_str(), 1);
-  }
-  ~ScopedEnv() {
-    if (old_) {
-      ::setenv(name_, old_->c_str(), 1);
-    } else {
-      ::unsetenv(name_);
-    }
-  }
-
- private:
-  const char* name_;
-  std::optional<std::string> old_;
-};
-
 TEST(HyperlinkBox, FallsBackToTheWebPageHandlerWhenTheOpenerFails) {
   struct Case {
     const char* name;
@@ -282,8 +264,8 @@ TEST(HyperlinkBox, FallsBackToTheWebPageHandlerWhenTheOpenerFails) {
     WriteRecorder(browser);
     WriteBytes(desktop / "data/applications/browser.desktop",
                "[Desktop Entry]\nName=Browser\nExec=\"" + browser + "\" --new-window %u --x\n");
-    ScopedEnv path("PATH", desktop / "bin");
-    ScopedEnv data("XDG_DATA_HOME", desktop / "data");
+    ScopedEnv path("PATH", (desktop / "bin").c_str());
+    ScopedEnv data("XDG_DATA_HOME", (desktop / "data").c_str());
 
     WindowUnderTest t;
     WriteScript(t.opener, "exit 4");

@@ -4,23 +4,27 @@
 #include <QPlainTextEdit>
 #include <QPushButton>
 #include <QTest>
+#include <QTextBlock>
 #include <QTextDocument>
+#include <QTextLayout>
 #include <cerrno>
 #include <cstring>
 #include <filesystem>
+#include <random>
 
 #include "window_test_support.h"
 
 namespace velunar {
 namespace {
 
-using testing::AnswerMessage;
-using testing::ModalAnswerer;
-using testing::ReadBytes;
-using testing::RecordedStarts;
-using testing::SeenMessage;
-using testing::WindowUnderTest;
-using testing::WriteBytes;
+using test::AnswerMessage;
+using test::FirstDifference;
+using test::ModalAnswerer;
+using test::ReadBytes;
+using test::RecordedStarts;
+using test::SeenMessage;
+using test::WindowUnderTest;
+using test::WriteBytes;
 namespace fs = std::filesystem;
 
 const std::string kGbkText = "\xC4\xE3\xBA\xC3";      // 你好
@@ -83,6 +87,54 @@ TEST(LoadResults, ShowsTheFileUpToItsFirstZeroByteAndLeavesItAlone) {
       EXPECT_EQ(ReadBytes(t.ResultsFile()), *c.file);
     }
     EXPECT_EQ(Entries(t.programDir).size(), c.file ? 1u : 0u);
+  }
+}
+
+// A long file goes into the box in pieces: short lines with every kind of line break and
+// characters of every size, shifted by a few bytes per round, put each kind of break and
+// character where one piece ends and the next begins.
+TEST(LoadResults, LongFileShowsWholeWithTheCaretAtTheStartAndNothingToUndo) {
+  const std::string kBreaks[] = {"\r\n", "\n", "\r", "\r\r\n", "\n\n"};
+  const std::string kChars[] = {"a", kGbkText, "\x94\x39\xFC\x36"};
+  for (std::size_t shift = 0; shift < 4; ++shift) {
+    SCOPED_TRACE("shifted by " + std::to_string(shift));
+    std::minstd_rand random(7);
+    std::string file(300 + shift, 'x');
+    while (file.size() < 600'000) {
+      for (auto n = random() % 4; n > 0; --n) file += kChars[random() % 3];
+      file += kBreaks[random() % 5];
+    }
+    // Read back, every lone CR and lone LF is a CR LF.
+    std::string read;
+    for (std::size_t i = 0; i < file.size(); ++i) {
+      if (file[i] == '\r' || file[i] == '\n') {
+        if (file[i] == '\r' && i + 1 < file.size() && file[i + 1] == '\n') ++i;
+        read += "\r\n";
+      } else {
+        read += file[i];
+      }
+    }
+    WindowUnderTest t;
+    WriteBytes(t.ResultsFile(), file);
+    MainWindow& window = t.Open();
+    auto* box = t.Find<QPlainTextEdit>("编辑框2");
+    EXPECT_EQ(FirstDifference(window.Results(), read), "");
+    EXPECT_EQ(box->textCursor().position(), 0);
+    EXPECT_FALSE(box->document()->isUndoAvailable());
+    EXPECT_FALSE(box->document()->isModified());
+    // Shown, the box wraps the long first line as it does once its wrapping is set anew.
+    window.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&window));
+    auto firstLineWidth = [&] {
+      box->viewport()->repaint();
+      const QTextLayout* lines = box->document()->firstBlock().layout();
+      return lines->lineCount() > 1 ? lines->lineAt(0).width() : -1.0;
+    };
+    const qreal loaded = firstLineWidth();
+    box->setLineWrapMode(QPlainTextEdit::NoWrap);
+    box->setLineWrapMode(QPlainTextEdit::WidgetWidth);
+    EXPECT_GT(loaded, 0);
+    EXPECT_EQ(loaded, firstLineWidth());
   }
 }
 

@@ -3,53 +3,29 @@
 
 #include <gtest/gtest.h>
 
-#include <QApplication>
 #include <QElapsedTimer>
-#include <QLabel>
-#include <QLineEdit>
-#include <QPlainTextEdit>
-#include <QPushButton>
-#include <QTemporaryDir>
-#include <QTimer>
 #include <fstream>
 #include <sstream>
 
-#include "app/http_page_source.h"
-#include "app/main_window.h"
 #include "app/qt_text.h"
-#include "platform/charset.h"
+#include "harvest_harness.h"
 #include "support/test_server.h"
-#include "window_test_support.h"
 
 namespace velunar {
 namespace {
 
-using platform::Charset;
+using test::AnswerBoxes;
+using test::AnswerInput;
+using test::AnswerMessage;
+using test::AuthorsPage;
+using test::Harness;
+using test::Host;
+using test::HttpResponse;
+using test::ModalAnswerer;
 using test::RawServer;
+using test::SeenMessage;
 using test::TestServer;
-using testing::AnswerInput;
-using testing::AnswerMessage;
-using testing::ModalAnswerer;
-using testing::SeenMessage;
-
-std::string ToProgram(const std::string& utf8) {
-  return platform::FromUtf16(platform::ToUtf16(utf8, Charset::kUtf8), Charset::kProgram);
-}
-
-// A thread-list page in the real layout: one author marker per line.
-std::string AuthorsPage(const std::vector<std::string>& names) {
-  std::string page = "<html><body><code><!--\n";
-  for (const auto& name : names) {
-    page += "<span class=\"tb_icon_author\" title=\"主题作者:" + name + "\" data-field=\"x\">\n";
-  }
-  return page + "--></code></body></html>\n";
-}
-
-std::string HttpResponse(const std::string& body, const std::string& contentType) {
-  return "HTTP/1.1 200 OK\r\nContent-Type: " + contentType +
-         "\r\nContent-Length: " + std::to_string(body.size()) + "\r\nConnection: close\r\n\r\n" +
-         body;
-}
+using test::ToProgram;
 
 std::string ReadFile(const std::string& path) {
   std::ifstream in(path, std::ios::binary);
@@ -58,59 +34,10 @@ std::string ReadFile(const std::string& path) {
   return out.str();
 }
 
-// A window on a temporary program directory that asks `host` for its pages.
-class Harness {
- public:
-  explicit Harness(const std::string& host, platform::HttpTimeouts timeouts = {})
-      : settings_(Settings::ForBuild(dir_.path().toStdString())) {
-    settings_.forumHost = host;
-    settings_.timeouts = timeouts;
-    settings_.fileManagerCommand = {"true"};
-    pages_ = std::make_unique<HttpPageSource>(settings_.timeouts);
-    window_ = std::make_unique<MainWindow>(settings_, *pages_);
-    window_->show();
-    progressWatch_.setInterval(0);
-    QObject::connect(&progressWatch_, &QTimer::timeout, [this] {
-      const QString caption = Label3()->text();
-      if (progress_.isEmpty() || progress_.back() != caption) progress_.push_back(caption);
-    });
-    progressWatch_.start();
-  }
-
-  MainWindow& window() { return *window_; }
-  const Settings& settings() const { return settings_; }
-  QLabel* Label3() { return window_->findChild<QLabel*>(QStringLiteral("标签3")); }
-  QPlainTextEdit* Box2() { return window_->findChild<QPlainTextEdit*>(QStringLiteral("编辑框2")); }
-
-  // Types the forum name and clicks Extract; a ModalAnswerer answers the dialogs.
-  void Extract(const QString& forum) {
-    window_->findChild<QLineEdit*>(QStringLiteral("编辑框1"))->setText(forum);
-    window_->findChild<QPushButton*>(QStringLiteral("按钮1"))->click();
-  }
-  void Save() { window_->findChild<QPushButton*>(QStringLiteral("按钮2"))->click(); }
-
-  QStringList progress() const { return progress_; }
-
- private:
-  QTemporaryDir dir_;
-  Settings settings_;
-  std::unique_ptr<HttpPageSource> pages_;
-  std::unique_ptr<MainWindow> window_;
-  QTimer progressWatch_;
-  QStringList progress_;
-};
-
-// Answers the two input boxes of a run with `pages` and `start`; nullopt cancels a box.
-ModalAnswerer AnswerBoxes(std::optional<QString> pages, std::optional<QString> start) {
-  std::vector<ModalAnswerer::Step> steps;
-  for (const auto& entry : {pages, start}) {
-    steps.push_back(entry ? AnswerInput(*entry) : testing::CancelInput());
-  }
-  return ModalAnswerer(std::move(steps));
-}
-
-std::string Host(int port) {
-  return "127.0.0.1:" + std::to_string(port);
+// Sends nothing and holds the connection until the client closes it (at most 10 s).
+void StallUntilTheClientGoesAway(int fd, const test::RecordedRequest&) {
+  pollfd p{fd, POLLIN, 0};
+  ::poll(&p, 1, 10'000);
 }
 
 TEST(WindowHarvestTest, SendsOneExactRequestPerPageAndShowsTheProgress) {
@@ -177,7 +104,7 @@ TEST(WindowHarvestTest, NoPageCountShowsTheMessageAfterBothBoxesAndRequestsNothi
     TestServer server;
     Harness h(Host(server.port()));
     SeenMessage message;
-    ModalAnswerer answers({first ? AnswerInput(*first) : testing::CancelInput(), AnswerInput("5"),
+    ModalAnswerer answers({first ? AnswerInput(*first) : test::CancelInput(), AnswerInput("5"),
                            AnswerMessage(message)});
     h.Extract("abc");
     EXPECT_TRUE(answers.AllAnswered());
@@ -204,12 +131,6 @@ TEST(WindowHarvestTest, FollowsARedirectAndSendsTheCookieItSet) {
   EXPECT_EQ(requests[1].Header("Cookie"), "sid=42");
   EXPECT_EQ(requests[2].Header("Cookie"), "sid=42");
   EXPECT_EQ(ToText(h.Box2()->toPlainText()), " @R");
-}
-
-// Sends nothing and holds the connection until the client closes it (at most 10 s).
-void StallUntilTheClientGoesAway(int fd, const test::RecordedRequest&) {
-  pollfd p{fd, POLLIN, 0};
-  ::poll(&p, 1, 10'000);
 }
 
 TEST(WindowHarvestTest, APageThatFailsOrStallsStillCountsAndTheRunGoesOn) {

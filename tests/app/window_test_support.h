@@ -9,10 +9,12 @@
 #include <QPushButton>
 #include <QTimer>
 #include <QWidget>
+#include <algorithm>
 #include <chrono>
 #include <filesystem>
 #include <functional>
 #include <memory>
+#include <string>
 #include <thread>
 #include <vector>
 
@@ -21,7 +23,7 @@
 #include "app/settings.h"
 #include "support/temp_dir.h"
 
-namespace velunar::testing {
+namespace velunar::test {
 
 // Answers the program's modal dialogs while the code under test waits in them. Each step
 // gets one newly shown modal widget, in order; a dialog beyond the steps is closed and
@@ -175,4 +177,18 @@ struct WindowUnderTest {
   }
 };
 
-}  // namespace velunar::testing
+// Where two byte strings first differ, with a little of each from there; empty when equal.
+inline std::string FirstDifference(const std::string& actual, const std::string& expected) {
+  if (actual == expected) return {};
+  const std::size_t at = static_cast<std::size_t>(
+      std::mismatch(actual.begin(), actual.begin() + std::min(actual.size(), expected.size()),
+                    expected.begin())
+          .first -
+      actual.begin());
+  const std::size_t from = at < 8 ? 0 : at - 8;
+  return "at byte " + std::to_string(at) + ": " +
+         ::testing::PrintToString(actual.substr(from, 24)) + " instead of " +
+         ::testing::PrintToString(expected.substr(from, 24));
+}
+
+}  // namespace velunar::test

@@ -41,5 +41,35 @@ TEST(CharsetBulkTest, EveryTwoByteSequenceDecodesAloneAsInARun) {
   EXPECT_EQ(whole, oneByOne);
 }
 
+TEST(CharsetBulkTest, AsciiBytesInsideARunDecodeAsInIconv) {
+  // Every byte that can stand where a sequence starts without ending the run, between
+  // pairs and before a four-byte sequence.
+  std::string run;
+  for (int c = 0x30; c <= 0x7E; ++c) {
+    if (c > 0x39 && c < 0x40) continue;
+    run += static_cast<char>(c);
+    run += "\xD2\xF4";
+    run += static_cast<char>(c);
+    run += static_cast<char>(c);
+    run += "\x94\x39\xFC\x36";
+  }
+  EXPECT_EQ(ToUtf16("\xFF\xFF" + run, Charset::kProgram),
+            u"\uFFFD\uFFFD" + ToUtf16(run, Charset::kProgram));
+}
+
+TEST(CharsetBulkTest, EveryCodePointGoesFromUtf8StraightAsThroughUtf16) {
+  std::string utf8;
+  for (char32_t cp = 0x80; cp <= 0x10FFFF; cp += cp < 0x10000 ? 1 : 37) {
+    if (cp >= 0xD800 && cp <= 0xDFFF) continue;
+    const std::u16string units =
+        cp < 0x10000 ? std::u16string(1, static_cast<char16_t>(cp))
+                     : std::u16string{static_cast<char16_t>(0xD800 + ((cp - 0x10000) >> 10)),
+                                      static_cast<char16_t>(0xDC00 + ((cp - 0x10000) & 0x3FF))};
+    utf8 += FromUtf16(units, Charset::kUtf8);
+  }
+  EXPECT_EQ(ToProgramCharset(utf8, "UTF-8"),
+            FromUtf16(ToUtf16(utf8, Charset::kUtf8), Charset::kProgram));
+}
+
 }  // namespace
 }  // namespace velunar::platform

@@ -176,6 +176,81 @@ TEST(CharsetTest, ToProgramCharsetConvertsNamedCharsets) {
   }
 }
 
+struct PieceCase {
+  const char* name;
+  std::string utf8;
+  std::u16string units;
+  std::string program;
+};
+
+// ASCII is scanned and copied a word at a time, so each piece is tried at every offset in
+// a word and with ASCII, or nothing, behind it.
+TEST(CharsetTest, Utf8PiecesConvertAtEveryOffsetInAWord) {
+  const std::string kFffd = "\x84\x31\xA4\x37";
+  const std::vector<PieceCase> cases = {
+      {"two-byte", "\xC3\xA9", u"\u00E9", "\xA8\xA6"},
+      {"three-byte", "\xE9\x9F\xB3", u"\u97F3", "\xD2\xF4"},
+      {"four-byte", "\xF0\x9F\x98\x80", u"\U0001F600", "\x94\x39\xFC\x36"},
+      {"invalid byte", "\xFF", u"\uFFFD", kFffd},
+      {"stray continuation byte", "\x80", u"\uFFFD", kFffd},
+      {"cut-off sequence", "\xE9\x9F", u"\uFFFD\uFFFD", kFffd + kFffd},
+      {"private-use character without a code", "\xEE\x9E\x8D", u"\uE78D", "?"},
+  };
+  for (const auto& c : cases) {
+    for (std::size_t before = 0; before <= 16; ++before) {
+      for (const std::size_t after : {0, 1, 9}) {
+        SCOPED_TRACE(std::string(c.name) + " after " + std::to_string(before) + " before " +
+                     std::to_string(after));
+        const std::string head(before, 'a');
+        const std::string tail(after, 'z');
+        const std::u16string wideHead(before, u'a');
+        const std::u16string wideTail(after, u'z');
+        EXPECT_EQ(ToUtf16(head + c.utf8 + tail, Charset::kUtf8), wideHead + c.units + wideTail);
+        EXPECT_EQ(ToProgramCharset(head + c.utf8 + tail, "utf-8"),
+                  std::optional<std::string>(head + c.program + tail));
+        EXPECT_EQ(FromUtf16(wideHead + c.units + wideTail, Charset::kProgram),
+                  head + c.program + tail);
+      }
+    }
+  }
+}
+
+TEST(CharsetTest, ProgramPiecesConvertAtEveryOffsetInAWord) {
+  const std::vector<ProgramCase> cases = {
+      {"pair", "\xD2\xF4", u"\u97F3"},
+      {"four-byte sequence", "\x94\x39\xFC\x36", u"\U0001F600"},
+      {"ASCII between pairs of one run", "\xD2\xF4_0Qa\xC0\xD6", u"\u97F3_0Qa\u4E50"},
+      {"digits after a pair",
+       "\xD2\xF4"
+       "12",
+       u"\u97F3"
+       "12"},
+      {"byte 0x80", "\x80", u"\uFFFD"},
+      {"lead byte before a space", "\xD2 ", u"\uFFFD "},
+      {"four-byte sequence cut off", "\x94\x39",
+       u"\uFFFD"
+       "9"},
+  };
+  for (const auto& c : cases) {
+    for (std::size_t before = 0; before <= 16; ++before) {
+      for (const std::size_t after : {0, 1, 9}) {
+        SCOPED_TRACE(std::string(c.name) + " after " + std::to_string(before) + " before " +
+                     std::to_string(after));
+        const std::string head(before, ' ');
+        const std::string tail(after, ' ');
+        const std::u16string wideHead(before, u' ');
+        const std::u16string wideTail(after, u' ');
+        EXPECT_EQ(ToUtf16(head + c.bytes + tail, Charset::kProgram), wideHead + c.units + wideTail);
+        // Valid text encodes back to the same bytes.
+        if (c.units.find(u'\uFFFD') == std::u16string::npos) {
+          EXPECT_EQ(FromUtf16(wideHead + c.units + wideTail, Charset::kProgram),
+                    head + c.bytes + tail);
+        }
+      }
+    }
+  }
+}
+
 TEST(CharsetTest, ToProgramCharsetRejectsUnknownNames) {
   for (const char* name : {"", "no-such-charset", "utf-9"}) {
     SCOPED_TRACE(name);

@@ -9,15 +9,16 @@
 #include <cstring>
 #include <filesystem>
 #include <functional>
+#include <thread>
 
 #include "support/temp_dir.h"
 
 namespace velunar::platform {
 namespace {
 
-using velunar::testing::ReadBytes;
-using velunar::testing::TempDir;
-using velunar::testing::WriteBytes;
+using velunar::test::ReadBytes;
+using velunar::test::TempDir;
+using velunar::test::WriteBytes;
 namespace fs = std::filesystem;
 
 mode_t ModeOf(const std::string& path) {
@@ -52,6 +53,19 @@ TEST(ReadWholeFile, GivesEveryByteOrNothing) {
     c.make(path);
     EXPECT_EQ(ReadWholeFile(path), c.expected);
   }
+}
+
+// A pipe has no length to size the result from, so it grows as the bytes come.
+TEST(ReadWholeFile, ReadsAPipeWithoutALengthToItsEnd) {
+  TempDir dir;
+  const std::string path = dir / "pipe";
+  ASSERT_EQ(::mkfifo(path.c_str(), 0600), 0);
+  std::string sent;
+  for (int i = 0; sent.size() < 300'000; ++i) sent += std::to_string(i) + ' ';
+  std::thread writer([&] { WriteBytes(path, sent); });
+  const ByteString received = ReadWholeFile(path);
+  writer.join();
+  EXPECT_EQ(received, sent);
 }
 
 TEST(SaveWholeFile, WritesExactlyTheBytes) {

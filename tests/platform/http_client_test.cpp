@@ -10,10 +10,13 @@
 
 #include <unistd.h>
 
+#include "support/scoped_env.h"
 #include "support/test_server.h"
 
 namespace velunar::platform {
 namespace {
+
+using test::ScopedEnv;
 
 using namespace std::chrono_literals;
 using test::Body;
@@ -32,30 +35,6 @@ HttpTimeouts ShortTimeouts() {
   t.total = 30s;
   return t;
 }
-
-// Sets or clears an environment variable for the life of the object.
-class ScopedEnv {
- public:
-  ScopedEnv(const char* name, const char* value) : name_(name) {
-    if (const char* old = std::getenv(name)) old_ = old;
-    if (value) {
-      ::setenv(name, value, 1);
-    } else {
-      ::unsetenv(name);
-    }
-  }
-  ~ScopedEnv() {
-    if (old_) {
-      ::setenv(name_, old_->c_str(), 1);
-    } else {
-      ::unsetenv(name_);
-    }
-  }
-
- private:
-  const char* name_;
-  std::optional<std::string> old_;
-};
 
 // The request line, then the header lines sorted: the order of headers carries no meaning.
 std::vector<std::string> HeadLines(const std::string& head) {
@@ -226,9 +205,13 @@ TEST(HttpClientTest, FailuresGiveWhatArrivedOrNothing) {
   RawServer closing(test::CloseWithoutResponse());
   RawServer resetting(test::ResetConnection());
   RawServer cutShort(test::SendAndClose(announced100 + "first part"));
+  // A terabyte announced must not be set aside ahead of the body.
+  RawServer overclaiming(
+      test::SendAndClose("HTTP/1.0 200 OK\r\nContent-Length: 1000000000000\r\n\r\nfirst part"));
   test::RefusingPort refusing;
   TestServer server;
-  ASSERT_TRUE(closing.ok() && resetting.ok() && cutShort.ok() && refusing.ok() && server.ok());
+  ASSERT_TRUE(closing.ok() && resetting.ok() && cutShort.ok() && overclaiming.ok() &&
+              refusing.ok() && server.ok());
   server.Handle("/truncated", test::Truncated("first part", 100));
 
   struct Case {
@@ -241,6 +224,7 @@ TEST(HttpClientTest, FailuresGiveWhatArrivedOrNothing) {
       {"closed without a response", closing.Url("/f"), ""},
       {"reset without a response", resetting.Url("/f"), ""},
       {"closed in the middle of the body", cutShort.Url("/f"), "first part"},
+      {"closed long before the announced length", overclaiming.Url("/f"), "first part"},
       {"server gives up in the middle of the body", server.Url("/truncated"), "first part"},
       {"not an address", "not a url at all", ""},
       {"file address", "file:///etc/hostname", ""},

@@ -14,9 +14,9 @@ namespace velunar::platform {
 namespace {
 
 using namespace std::chrono_literals;
-using velunar::testing::ReadBytes;
-using velunar::testing::TempDir;
-using velunar::testing::WriteScript;
+using velunar::test::ReadBytes;
+using velunar::test::TempDir;
+using velunar::test::WriteScript;
 namespace fs = std::filesystem;
 
 // Waits (bounded) until `done` holds; the started programs run on their own.

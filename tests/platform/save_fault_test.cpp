@@ -17,9 +17,9 @@
 namespace velunar::platform {
 namespace {
 
-using velunar::testing::ReadBytes;
-using velunar::testing::TempDir;
-using velunar::testing::WriteBytes;
+using velunar::test::ReadBytes;
+using velunar::test::TempDir;
+using velunar::test::WriteBytes;
 
 // A 64 KiB tmpfs mounted over a temporary directory, for as long as the object lives.
 // Mounting needs root (or CAP_SYS_ADMIN); mounted() says whether it worked.

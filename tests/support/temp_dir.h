@@ -10,7 +10,7 @@
 #include <string>
 #include <string_view>
 
-namespace velunar::testing {
+namespace velunar::test {
 
 // A fresh directory under the system's temporary folder, removed with all it holds.
 class TempDir {
@@ -57,4 +57,4 @@ inline void WriteScript(const std::string& path, std::string_view body) {
   ::chmod(path.c_str(), 0755);
 }
 
-}  // namespace velunar::testing
+}  // namespace velunar::test

@@ -368,16 +368,19 @@ class RawServer {
 
 // Building blocks for RawServer.
 
+// Sends all of `bytes`; false when the peer went away first.
+inline bool SendAll(int fd, std::string_view bytes) {
+  while (!bytes.empty()) {
+    const ssize_t n = ::send(fd, bytes.data(), bytes.size(), MSG_NOSIGNAL);
+    if (n <= 0) return false;
+    bytes.remove_prefix(static_cast<std::size_t>(n));
+  }
+  return true;
+}
+
 // Sends `bytes` (a whole response, status line and all) and closes.
 inline RawResponder SendAndClose(std::string bytes) {
-  return [bytes = std::move(bytes)](int fd, const RecordedRequest&) {
-    std::string_view left = bytes;
-    while (!left.empty()) {
-      const ssize_t n = ::send(fd, left.data(), left.size(), MSG_NOSIGNAL);
-      if (n <= 0) return;
-      left.remove_prefix(static_cast<std::size_t>(n));
-    }
-  };
+  return [bytes = std::move(bytes)](int fd, const RecordedRequest&) { SendAll(fd, bytes); };
 }
 
 // Closes the connection without a byte of response.

@@ -1,0 +1,108 @@
+#pragma once
+
+// Pieces for driving the Extract command end to end: pages in the real layout, raw HTTP
+// responses, and the real window over a temporary program directory.
+
+#include <QLabel>
+#include <QLineEdit>
+#include <QPlainTextEdit>
+#include <QPushButton>
+#include <QTemporaryDir>
+#include <QTimer>
+#include <memory>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "app/http_page_source.h"
+#include "app/main_window.h"
+#include "platform/charset.h"
+#include "window_test_support.h"
+
+namespace velunar::test {
+
+inline std::string ToProgram(const std::string& utf8) {
+  return platform::FromUtf16(platform::ToUtf16(utf8, platform::Charset::kUtf8),
+                             platform::Charset::kProgram);
+}
+
+// Author markers as a thread-list page carries them, one a line.
+inline std::string AuthorLines(const std::vector<std::string>& names) {
+  std::string lines;
+  for (const auto& name : names) {
+    lines += "<span class=\"tb_icon_author\" title=\"主题作者:" + name + "\" data-field=\"x\">\n";
+  }
+  return lines;
+}
+
+inline std::string AuthorsPage(const std::vector<std::string>& names) {
+  return "<html><body><code><!--\n" + AuthorLines(names) + "--></code></body></html>\n";
+}
+
+inline const char* const kUtf8Html = "text/html; charset=utf-8";
+
+inline std::string ResponseHead(std::size_t length, const std::string& type = kUtf8Html) {
+  return "HTTP/1.1 200 OK\r\nContent-Type: " + type +
+         "\r\nContent-Length: " + std::to_string(length) + "\r\nConnection: close\r\n\r\n";
+}
+
+inline std::string HttpResponse(const std::string& body, const std::string& type = kUtf8Html) {
+  return ResponseHead(body.size(), type) + body;
+}
+
+inline std::string Host(int port) {
+  return "127.0.0.1:" + std::to_string(port);
+}
+
+// Answers the two input boxes of a run with `pages` and `start`; nullopt cancels a box.
+inline ModalAnswerer AnswerBoxes(std::optional<QString> pages, std::optional<QString> start) {
+  std::vector<ModalAnswerer::Step> steps;
+  for (const auto& entry : {pages, start}) {
+    steps.push_back(entry ? AnswerInput(*entry) : CancelInput());
+  }
+  return ModalAnswerer(std::move(steps));
+}
+
+// The real window on a temporary program directory, asking `host` for its pages. It
+// records every caption 标签3 shows.
+class Harness {
+ public:
+  explicit Harness(const std::string& host, platform::HttpTimeouts timeouts = {})
+      : settings_(Settings::ForBuild(dir_.path().toStdString())) {
+    settings_.forumHost = host;
+    settings_.timeouts = timeouts;
+    settings_.fileManagerCommand = {"true"};
+    pages_ = std::make_unique<HttpPageSource>(settings_.timeouts);
+    window_ = std::make_unique<MainWindow>(settings_, *pages_);
+    window_->show();
+    progressWatch_.setInterval(0);
+    QObject::connect(&progressWatch_, &QTimer::timeout, [this] {
+      const QString caption = Label3()->text();
+      if (progress_.isEmpty() || progress_.back() != caption) progress_.push_back(caption);
+    });
+    progressWatch_.start();
+  }
+
+  MainWindow& window() { return *window_; }
+  const Settings& settings() const { return settings_; }
+  QLabel* Label3() { return window_->findChild<QLabel*>(QStringLiteral("标签3")); }
+  QPlainTextEdit* Box2() { return window_->findChild<QPlainTextEdit*>(QStringLiteral("编辑框2")); }
+  QStringList progress() const { return progress_; }
+
+  // Types the forum name and clicks Extract; a ModalAnswerer answers the dialogs.
+  void Extract(const QString& forum) {
+    window_->findChild<QLineEdit*>(QStringLiteral("编辑框1"))->setText(forum);
+    window_->findChild<QPushButton*>(QStringLiteral("按钮1"))->click();
+  }
+  void Save() { window_->findChild<QPushButton*>(QStringLiteral("按钮2"))->click(); }
+
+ private:
+  QTemporaryDir dir_;
+  Settings settings_;
+  std::unique_ptr<HttpPageSource> pages_;
+  std::unique_ptr<MainWindow> window_;
+  QTimer progressWatch_;
+  QStringList progress_;
+};
+
+}  // namespace velunar::test
