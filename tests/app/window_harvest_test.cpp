@@ -268,6 +268,41 @@ TEST(WindowHarvestTest, TheRealPageGivesEveryDistinctAuthorAndSavesThemWhole) {
             QStringLiteral("OK.路径是：") + QString::fromStdString(h.settings().ResultsFilePath()));
 }
 
+TEST(WindowHarvestTest, SaveAndANestedExtractRunBetweenPagesOfARun) {
+  TestServer server;
+  server.Handle("/f", [](const httplib::Request& req, httplib::Response& res) {
+    const std::string pn = req.get_param_value("pn");
+    const std::vector<std::string> names = pn == "0"     ? std::vector<std::string>{" A", " B"}
+                                           : pn == "500" ? std::vector<std::string>{" N", " A"}
+                                                         : std::vector<std::string>{" C"};
+    res.set_content(AuthorsPage(names), test::kUtf8Html);
+  });
+  Harness h(Host(server.port()));
+  SeenMessage saved;
+  ModalAnswerer answers({AnswerInput("2"), AnswerInput("0"), AnswerMessage(saved), AnswerInput("1"),
+                         AnswerInput("500")});
+  // The user clicks 保存 and then 提取 while the run lets input through after page 1.
+  bool clicked = false;
+  QTimer user;
+  QObject::connect(&user, &QTimer::timeout, [&] {
+    if (clicked || h.Label3()->text() != QStringLiteral("1/2")) return;
+    clicked = true;
+    h.Save();
+    h.Extract("abc");
+  });
+  user.start(0);
+  h.Extract("abc");
+
+  std::vector<std::string> targets;
+  for (const auto& r : server.Requests()) targets.push_back(r.target);
+  EXPECT_EQ(targets,
+            (std::vector<std::string>{"/f?kw=abc&pn=0", "/f?kw=abc&pn=500", "/f?kw=abc&pn=50"}));
+  EXPECT_TRUE(answers.AllAnswered());
+  EXPECT_EQ(ReadFile(h.settings().ResultsFilePath()), " @A @B");
+  EXPECT_EQ(h.window().Results(), " @A @B @N @C");
+  EXPECT_EQ(h.progress(), (QStringList{"标签", "1/2", "1/1", "2/2"}));
+}
+
 TEST(WindowHarvestTest, ClosingTheWindowDuringARequestEndsTheRunAtOnce) {
   TestServer server;
   server.Handle("/f", server.Stalled("<html>", "</html>", std::chrono::seconds(20)));
