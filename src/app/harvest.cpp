@@ -54,14 +54,14 @@ void RunHarvest(HarvestUi& ui, PageSource& pages, const HarvestParams& params) {
   const std::string prefix = "http://" + params.forumHost + "/f?kw=" + encodedName + "&pn=";
   TextArray names;
   for (int page = 1; page <= pageCount; ++page) {
-    const auto response = pages.Get(prefix + std::to_string(start), [&] {
+    auto response = pages.Get(prefix + std::to_string(start), [&] {
       windowOpen = ui.KeepWaiting();
       return windowOpen;
     });
     if (!windowOpen) return;
 
-    ExtractAllBetween(PageText(response.body, response.charset), texts.authorMarker, texts.nameEnd,
-                      names);
+    ExtractAllBetween(PageText(std::move(response.body), response.charset), texts.authorMarker,
+                      texts.nameEnd, names);
     MentionIndex* kept = ui.KeptMentions();
     const Text added =
         kept ? MentionsToAppend(*kept, names) : MentionsToAppend(ui.Results(), names);

@@ -21,6 +21,7 @@
 #include "app/qt_text.h"
 #include "platform/files.h"
 #include "platform/process.h"
+#include "text/text_ops.h"
 
 namespace velunar {
 namespace {
@@ -195,10 +196,7 @@ void MainWindow::OnMainWindowCreated() {
     widget->setAttribute(Qt::WA_PendingResizeEvent, false);
   }
   // The box shows the file up to its first zero byte, taken as it is.
-  ByteString content = platform::ReadWholeFile(settings_.ResultsFilePath());
-  // Cut in place: the file may be large, and a copy would hold it twice.
-  if (const std::size_t zero = content.find('\0'); zero != ByteString::npos) content.resize(zero);
-  SetBoxText(*box2_, content);
+  SetBoxText(*box2_, TextFromBytes(platform::ReadWholeFile(settings_.ResultsFilePath())));
 }
 
 void MainWindow::OnExtractClicked() {

@@ -271,7 +271,8 @@ void AppendEntry(std::string& out, std::uint32_t entry) {
   std::memcpy(out.data() + at, &entry, count);
 }
 
-// Encodes [in, in + units) with iconv; a unit it refuses (a lone surrogate) becomes "?".
+// Encodes [in, in + units) with iconv; a unit it refuses (a lone surrogate, or one of the
+// few private-use characters GB18030 has no code for) becomes "?".
 void EncodeWithIconv(const char16_t* text, std::size_t units, std::string& out) {
   const char* in = reinterpret_cast<const char*>(text);
   std::size_t left = units * 2;
@@ -308,6 +309,18 @@ std::string EncodeProgram(std::u16string_view text) {
     i = end;
   }
   return out;
+}
+
+// `cp` as UTF-16 in `units`; gives the number of units, 1 or 2.
+std::size_t ToUnits(char32_t cp, char16_t (&units)[2]) {
+  if (cp < 0x10000) {
+    units[0] = static_cast<char16_t>(cp);
+    return 1;
+  }
+  cp -= 0x10000;
+  units[0] = static_cast<char16_t>(0xD800 + (cp >> 10));
+  units[1] = static_cast<char16_t>(0xDC00 + (cp & 0x3FF));
+  return 2;
 }
 
 // One UTF-8 sequence: its code point, or U+FFFD for a byte that starts no valid one.
@@ -351,14 +364,8 @@ std::u16string DecodeUtf8(std::string_view bytes) {
     i += ascii;
     if (i == n) break;
     const Utf8Char c = DecodeUtf8Char(bytes.data() + i, n - i);
-    char32_t cp = c.cp;
-    if (cp >= 0x10000) {
-      cp -= 0x10000;
-      out.push_back(static_cast<char16_t>(0xD800 + (cp >> 10)));
-      out.push_back(static_cast<char16_t>(0xDC00 + (cp & 0x3FF)));
-    } else {
-      out.push_back(static_cast<char16_t>(cp));
-    }
+    char16_t units[2];
+    out.append(units, ToUnits(c.cp, units));
     i += c.length;
   }
   return out;
@@ -379,18 +386,13 @@ std::string Utf8ToProgram(std::string_view bytes) {
     if (i == n) break;
     const Utf8Char c = DecodeUtf8Char(bytes.data() + i, n - i);
     i += c.length;
-    if (c.cp < 0x10000) {
-      const auto unit = static_cast<char16_t>(c.cp);
-      if (const std::uint32_t entry = UnitBytes(table, unit); entry != kNoBytes) {
-        AppendEntry(out, entry);
-      } else {
-        EncodeWithIconv(&unit, 1, out);
-      }
+    char16_t units[2];
+    const std::size_t count = ToUnits(c.cp, units);
+    const std::uint32_t entry = count == 1 ? UnitBytes(table, units[0]) : kNoBytes;
+    if (entry != kNoBytes) {
+      AppendEntry(out, entry);
     } else {
-      const char32_t above = c.cp - 0x10000;
-      const char16_t pair[2] = {static_cast<char16_t>(0xD800 + (above >> 10)),
-                                static_cast<char16_t>(0xDC00 + (above & 0x3FF))};
-      EncodeWithIconv(pair, 2, out);
+      EncodeWithIconv(units, count, out);
     }
   }
   return out;

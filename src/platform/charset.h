@@ -14,7 +14,8 @@ enum class Charset { kProgram, kUtf8 };
 // U+FFFD; decoding never fails.
 std::u16string ToUtf16(std::string_view bytes, Charset from);
 
-// Encodes UTF-16 into `to`. A lone surrogate becomes "?".
+// Encodes UTF-16 into `to`. A lone surrogate, and in the program's code page one of the
+// few private-use characters it has no code for, becomes "?".
 std::string FromUtf16(std::u16string_view text, Charset to);
 
 // Converts `bytes` from the character set named `charsetName` (an IANA or iconv name,

@@ -66,15 +66,11 @@ bool IsProgramCodePage(std::string_view lowered) {
 
 }  // namespace
 
-Text PageText(const ByteString& body, std::string_view headerCharset) {
+Text PageText(ByteString body, std::string_view headerCharset) {
   const std::string charset = Lower(headerCharset.empty() ? MetaCharset(body) : headerCharset);
-  if (charset.empty() || IsProgramCodePage(charset)) return TextFromBytes(body);
+  if (charset.empty() || IsProgramCodePage(charset)) return TextFromBytes(std::move(body));
   std::optional<std::string> converted = platform::ToProgramCharset(body, charset);
-  if (!converted) return TextFromBytes(body);
-  // Cut in place: a page is large, and a copy up to the zero byte would double it.
-  Text text = std::move(*converted);
-  if (const std::size_t zero = text.find('\0'); zero != Text::npos) text.resize(zero);
-  return text;
+  return TextFromBytes(converted ? std::move(*converted) : std::move(body));
 }
 
 }  // namespace velunar

@@ -20,8 +20,9 @@ bool IsCharStart(std::string_view text, std::size_t pos) {
   return run % 2 == 0;
 }
 
-Text TextFromBytes(const ByteString& bytes) {
-  return bytes.substr(0, bytes.find('\0'));
+Text TextFromBytes(ByteString bytes) {
+  if (const std::size_t zero = bytes.find('\0'); zero != ByteString::npos) bytes.resize(zero);
+  return bytes;
 }
 
 int FindText(std::string_view haystack, std::string_view needle, int start) {

@@ -20,8 +20,9 @@ inline std::size_t CharLength(std::string_view text, std::size_t pos) {
 // Whether a character starts at byte offset `pos` (0-based) of `text`.
 bool IsCharStart(std::string_view text, std::size_t pos);
 
-// The bytes up to, not including, the first zero byte, or all of them.
-Text TextFromBytes(const ByteString& bytes);
+// The bytes up to, not including, the first zero byte, or all of them. Cut in place, so a
+// large buffer handed over with std::move is never held twice.
+Text TextFromBytes(ByteString bytes);
 
 // 1-based byte position of the first occurrence of `needle` in `haystack` at or after
 // the 1-based position `start`, tried only where a character begins; -1 when absent.
