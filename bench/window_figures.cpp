@@ -20,10 +20,10 @@
 #include <vector>
 
 #include "app/http_page_source.h"
-#include "app/main_window.h"
 #include "bench_pages.h"
 #include "figures.h"
 #include "page_server.h"
+#include "ui/qt/main_window.h"
 
 extern char** environ;
 

@@ -7,9 +7,9 @@
 #include <optional>
 #include <string_view>
 
+#include "base/text_ops.h"
 #include "fuzz_check.h"
 #include "text/codepage.h"
-#include "text/text_ops.h"
 
 namespace velunar {
 namespace {

@@ -4,9 +4,9 @@
 #include <cstdint>
 #include <string_view>
 
+#include "base/text_ops.h"
 #include "fuzz_check.h"
 #include "text/extract.h"
-#include "text/text_ops.h"
 
 namespace velunar {
 namespace {

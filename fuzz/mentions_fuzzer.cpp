@@ -7,8 +7,8 @@
 
 #include "app/mention_index.h"
 #include "app/mentions.h"
+#include "base/text_ops.h"
 #include "fuzz_check.h"
-#include "text/text_ops.h"
 
 namespace velunar {
 namespace {

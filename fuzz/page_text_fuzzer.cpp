@@ -5,10 +5,10 @@
 #include <cstdint>
 #include <string_view>
 
+#include "base/text_ops.h"
 #include "fuzz_check.h"
 #include "platform/charset.h"
 #include "text/page_text.h"
-#include "text/text_ops.h"
 
 namespace velunar {
 namespace {

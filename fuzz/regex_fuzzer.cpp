@@ -5,9 +5,9 @@
 #include <algorithm>
 #include <cstdint>
 
+#include "base/text_ops.h"
 #include "fuzz_check.h"
 #include "regex/regex_object.h"
-#include "text/text_ops.h"
 
 namespace velunar {
 namespace {

@@ -7,10 +7,10 @@
 #include <optional>
 #include <string_view>
 
+#include "base/text_ops.h"
 #include "fuzz_check.h"
 #include "regex/regex_object.h"
 #include "text/replace.h"
-#include "text/text_ops.h"
 
 namespace velunar {
 namespace {

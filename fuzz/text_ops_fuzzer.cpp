@@ -5,8 +5,8 @@
 #include <string_view>
 #include <vector>
 
+#include "base/text_ops.h"
 #include "fuzz_check.h"
-#include "text/text_ops.h"
 
 namespace velunar {
 namespace {

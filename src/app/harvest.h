@@ -4,8 +4,8 @@
 #include <string>
 
 #include "app/mention_index.h"
+#include "base/types.h"
 #include "platform/http_client.h"
-#include "text/types.h"
 
 namespace velunar {
 

@@ -1,7 +1,7 @@
 #include "app/mention_index.h"
 
 #include "app/mentions.h"
-#include "text/text_ops.h"
+#include "base/text_ops.h"
 
 namespace velunar {
 

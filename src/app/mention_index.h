@@ -4,7 +4,7 @@
 #include <string_view>
 #include <unordered_set>
 
-#include "text/types.h"
+#include "base/types.h"
 
 namespace velunar {
 

@@ -3,7 +3,7 @@
 #include <string_view>
 
 #include "app/mention_index.h"
-#include "text/types.h"
+#include "base/types.h"
 
 namespace velunar {
 

@@ -3,7 +3,7 @@
 #include <string>
 #include <string_view>
 
-#include "text/types.h"
+#include "base/types.h"
 
 namespace velunar::platform {
 

@@ -5,7 +5,7 @@
 #include <memory>
 #include <string>
 
-#include "text/types.h"
+#include "base/types.h"
 
 namespace velunar::platform {
 

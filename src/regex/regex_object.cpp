@@ -5,10 +5,10 @@
 #include <cstddef>
 #include <optional>
 
+#include "base/text_ops.h"
 #include "platform/apartment.h"
 #include "platform/charset.h"
 #include "platform/regex_engine.h"
-#include "text/text_ops.h"
 
 namespace velunar {
 namespace {

@@ -2,7 +2,7 @@
 
 #include <memory>
 
-#include "text/types.h"
+#include "base/types.h"
 
 namespace velunar {
 

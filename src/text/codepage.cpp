@@ -2,8 +2,8 @@
 
 #include <string>
 
+#include "base/text_ops.h"
 #include "platform/charset.h"
-#include "text/text_ops.h"
 
 namespace velunar {
 namespace {

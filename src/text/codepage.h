@@ -3,7 +3,7 @@
 #include <functional>
 #include <optional>
 
-#include "text/types.h"
+#include "base/types.h"
 
 namespace velunar {
 

@@ -5,8 +5,8 @@
 #include <optional>
 #include <string>
 
+#include "base/text_ops.h"
 #include "platform/charset.h"
-#include "text/text_ops.h"
 
 namespace velunar {
 namespace {

@@ -2,7 +2,7 @@
 
 #include <string_view>
 
-#include "text/types.h"
+#include "base/types.h"
 
 namespace velunar {
 

@@ -3,7 +3,7 @@
 #include <array>
 #include <string_view>
 
-#include "text/text_ops.h"
+#include "base/text_ops.h"
 
 namespace velunar {
 namespace {

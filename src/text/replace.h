@@ -3,7 +3,7 @@
 #include <optional>
 #include <span>
 
-#include "text/types.h"
+#include "base/types.h"
 
 namespace velunar {
 

@@ -7,7 +7,7 @@
 
 #include "app/harvest.h"
 #include "app/settings.h"
-#include "text/types.h"
+#include "base/types.h"
 
 class QLabel;
 class QLineEdit;

@@ -1,4 +1,4 @@
-#include "app/qt_text.h"
+#include "ui/qt/qt_text.h"
 
 #include <QLineEdit>
 #include <QPlainTextEdit>

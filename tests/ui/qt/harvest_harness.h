@@ -15,9 +15,9 @@
 #include <vector>
 
 #include "app/http_page_source.h"
-#include "app/main_window.h"
 #include "platform/charset.h"
-#include "window_test_support.h"
+#include "ui/qt/main_window.h"
+#include "ui/qt/window_test_support.h"
 
 namespace velunar::test {
 

@@ -19,9 +19,9 @@
 #include <vector>
 
 #include "app/harvest.h"
-#include "app/main_window.h"
 #include "app/settings.h"
 #include "support/temp_dir.h"
+#include "ui/qt/main_window.h"
 
 namespace velunar::test {
 

@@ -1,4 +1,4 @@
-#include "app/input_box.h"
+#include "ui/qt/input_box.h"
 
 #include <QHBoxLayout>
 #include <QKeyEvent>

@@ -9,8 +9,8 @@
 #include <atomic>
 #include <cstdio>
 
-#include "harvest_harness.h"
 #include "support/test_server.h"
+#include "ui/qt/harvest_harness.h"
 
 namespace velunar {
 namespace {

@@ -3,7 +3,7 @@
 #include <QString>
 #include <QStringView>
 
-#include "text/types.h"
+#include "base/types.h"
 
 class QLineEdit;
 class QPlainTextEdit;

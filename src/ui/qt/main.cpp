@@ -1,4 +1,4 @@
-#include "app/program_start.h"
+#include "ui/qt/program_start.h"
 
 int main(int argc, char** argv) {
   return velunar::ProgramStart(argc, argv);

@@ -1,4 +1,4 @@
-#include "app/main_window.h"
+#include "ui/qt/main_window.h"
 
 #include <QCloseEvent>
 #include <QCoreApplication>
@@ -14,14 +14,14 @@
 #include <QTextDocument>
 #include <limits>
 
-#include "app/app_icon.h"
-#include "app/hyperlink_box.h"
-#include "app/input_box.h"
-#include "app/message_box.h"
-#include "app/qt_text.h"
+#include "base/text_ops.h"
 #include "platform/files.h"
 #include "platform/process.h"
-#include "text/text_ops.h"
+#include "ui/qt/app_icon.h"
+#include "ui/qt/hyperlink_box.h"
+#include "ui/qt/input_box.h"
+#include "ui/qt/message_box.h"
+#include "ui/qt/qt_text.h"
 
 namespace velunar {
 namespace {

@@ -1,4 +1,4 @@
-#include "app/message_box.h"
+#include "ui/qt/message_box.h"
 
 #include <QMessageBox>
 

@@ -12,7 +12,7 @@
 #include <filesystem>
 #include <random>
 
-#include "window_test_support.h"
+#include "ui/qt/window_test_support.h"
 
 namespace velunar {
 namespace {

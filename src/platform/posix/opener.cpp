@@ -1,15 +1,14 @@
-#include "app/hyperlink_box.h"
+#include "platform/opener.h"
 
-#include <QMouseEvent>
-#include <QPainter>
 #include <chrono>
 #include <cstdlib>
 #include <string_view>
 
 #include "platform/files.h"
+#include "platform/posix/desktop_entry.h"
 #include "platform/process.h"
 
-namespace velunar {
+namespace velunar::platform {
 namespace {
 
 using namespace std::chrono_literals;
@@ -137,13 +136,12 @@ std::vector<std::string> DataDirectories() {
 
 // The command of the handler that the desktop has registered for HTML pages.
 std::vector<std::string> HtmlHandlerCommand() {
-  const auto answer =
-      platform::RunForOutput({"xdg-mime", "query", "default", "text/html"}, kQueryLimit);
+  const auto answer = RunForOutput({"xdg-mime", "query", "default", "text/html"}, kQueryLimit);
   if (!answer) return {};
   const std::string id(Trimmed(*answer));
   if (id.empty() || id.find('/') != std::string::npos || !id.ends_with(".desktop")) return {};
   for (const std::string& dir : DataDirectories()) {
-    const ByteString entry = platform::ReadWholeFile(dir + "/applications/" + id);
+    const ByteString entry = ReadWholeFile(dir + "/applications/" + id);
     if (!entry.empty()) return ExecCommandOf(entry);
   }
   return {};
@@ -182,59 +180,12 @@ bool OpenAddress(const std::string& address, const std::vector<std::string>& ope
   if (!opener.empty()) {
     std::vector<std::string> argv = opener;
     argv.push_back(address);
-    if (platform::StartProgramWatched(argv, kOpenerGrace)) return true;
+    if (StartProgramWatched(argv, kOpenerGrace)) return true;
   }
   std::vector<std::string> handler = HtmlHandlerCommand();
   if (handler.empty()) return false;
   handler.push_back(address);
-  return platform::StartProgram(handler);
+  return StartProgram(handler);
 }
 
-HyperlinkBox::HyperlinkBox(const QString& caption, std::string address,
-                           std::vector<std::string> opener, QWidget* parent)
-    : QFrame(parent), caption_(caption), address_(std::move(address)), opener_(std::move(opener)) {
-  setFrameStyle(QFrame::Box | QFrame::Plain);
-  setLineWidth(1);
-  setAutoFillBackground(true);
-  QPalette pal = palette();
-  pal.setColor(QPalette::Window, pal.color(QPalette::Button));
-  setPalette(pal);
-  setCursor(Qt::PointingHandCursor);
-  setFocusPolicy(Qt::NoFocus);
-}
-
-QColor HyperlinkBox::TextColor() const {
-  if (hovered_) return kHoverColor;
-  return visited_ ? kVisitedColor : kRestColor;
-}
-
-void HyperlinkBox::paintEvent(QPaintEvent* event) {
-  QFrame::paintEvent(event);
-  QPainter painter(this);
-  painter.setPen(TextColor());
-  painter.setClipRect(contentsRect());
-  painter.drawText(contentsRect(), Qt::AlignCenter | Qt::TextSingleLine, caption_);
-}
-
-void HyperlinkBox::enterEvent(QEnterEvent* event) {
-  hovered_ = true;
-  update();
-  QFrame::enterEvent(event);
-}
-
-void HyperlinkBox::leaveEvent(QEvent* event) {
-  hovered_ = false;
-  update();
-  QFrame::leaveEvent(event);
-}
-
-void HyperlinkBox::mousePressEvent(QMouseEvent* event) {
-  if (event->button() != Qt::LeftButton) {
-    QFrame::mousePressEvent(event);
-    return;
-  }
-  visited_ = OpenAddress(address_, opener_);
-  update();
-}
-
-}  // namespace velunar
+}  // namespace velunar::platform

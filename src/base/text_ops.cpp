@@ -1,4 +1,4 @@
-#include "text/text_ops.h"
+#include "base/text_ops.h"
 
 #include <algorithm>
 

@@ -15,7 +15,7 @@
 #include <algorithm>
 #include <random>
 
-#include "window_test_support.h"
+#include "ui/qt/window_test_support.h"
 
 namespace velunar {
 namespace {

@@ -1,16 +1,16 @@
-#include "app/program_start.h"
+#include "ui/qt/program_start.h"
 
 #include <QApplication>
 #include <QWindow>
 #include <memory>
 
-#include "app/app_icon.h"
 #include "app/http_page_source.h"
-#include "app/main_window.h"
-#include "app/message_box.h"
 #include "app/settings.h"
 #include "platform/apartment.h"
 #include "platform/program_dir.h"
+#include "ui/qt/app_icon.h"
+#include "ui/qt/main_window.h"
+#include "ui/qt/message_box.h"
 
 namespace velunar {
 namespace {

@@ -7,15 +7,6 @@
 
 namespace velunar {
 
-// The command line of a desktop entry's Exec key as an argument list, cut before the first
-// field code that stands for files or addresses (%f, %F, %u, %U); other field codes are
-// dropped. Empty when the entry has no Exec key.
-std::vector<std::string> ExecCommandOf(const std::string& desktopEntry);
-
-// Opens `address` with `opener` (the address appended); when that cannot start or fails
-// at once, with the desktop's handler for web pages. True when one of them started.
-bool OpenAddress(const std::string& address, const std::vector<std::string>& opener);
-
 // A caption in a thin frame that opens a web address when pressed, coloured by state.
 class HyperlinkBox : public QFrame {
   Q_OBJECT

@@ -7,9 +7,9 @@
 #include <fstream>
 #include <sstream>
 
-#include "app/qt_text.h"
-#include "harvest_harness.h"
 #include "support/test_server.h"
+#include "ui/qt/harvest_harness.h"
+#include "ui/qt/qt_text.h"
 
 namespace velunar {
 namespace {

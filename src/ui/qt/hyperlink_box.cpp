@@ -1,0 +1,57 @@
+#include "ui/qt/hyperlink_box.h"
+
+#include <QMouseEvent>
+#include <QPainter>
+
+#include "platform/opener.h"
+
+namespace velunar {
+
+HyperlinkBox::HyperlinkBox(const QString& caption, std::string address,
+                           std::vector<std::string> opener, QWidget* parent)
+    : QFrame(parent), caption_(caption), address_(std::move(address)), opener_(std::move(opener)) {
+  setFrameStyle(QFrame::Box | QFrame::Plain);
+  setLineWidth(1);
+  setAutoFillBackground(true);
+  QPalette pal = palette();
+  pal.setColor(QPalette::Window, pal.color(QPalette::Button));
+  setPalette(pal);
+  setCursor(Qt::PointingHandCursor);
+  setFocusPolicy(Qt::NoFocus);
+}
+
+QColor HyperlinkBox::TextColor() const {
+  if (hovered_) return kHoverColor;
+  return visited_ ? kVisitedColor : kRestColor;
+}
+
+void HyperlinkBox::paintEvent(QPaintEvent* event) {
+  QFrame::paintEvent(event);
+  QPainter painter(this);
+  painter.setPen(TextColor());
+  painter.setClipRect(contentsRect());
+  painter.drawText(contentsRect(), Qt::AlignCenter | Qt::TextSingleLine, caption_);
+}
+
+void HyperlinkBox::enterEvent(QEnterEvent* event) {
+  hovered_ = true;
+  update();
+  QFrame::enterEvent(event);
+}
+
+void HyperlinkBox::leaveEvent(QEvent* event) {
+  hovered_ = false;
+  update();
+  QFrame::leaveEvent(event);
+}
+
+void HyperlinkBox::mousePressEvent(QMouseEvent* event) {
+  if (event->button() != Qt::LeftButton) {
+    QFrame::mousePressEvent(event);
+    return;
+  }
+  visited_ = platform::OpenAddress(address_, opener_);
+  update();
+}
+
+}  // namespace velunar
