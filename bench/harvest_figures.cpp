@@ -29,23 +29,27 @@ Text ProgramText(const std::string& utf8) {
   return platform::FromUtf16(platform::ToUtf16(utf8, Charset::kUtf8), Charset::kProgram);
 }
 
-// A window-less UI: the box is a string (kept with its mentions indexed, as only the
-// harvest changes it), the answers are fixed.
-class StringUi : public HarvestUi {
+// A window-less UI: the box is a string that only the harvest changes, the answers are
+// fixed.
+class StringUi : public FrontEnd {
  public:
   StringUi(int pageCount, Text box) : pageCount_(pageCount), box_(std::move(box)) {}
 
   int AskInteger(const Text&, const Text&, int) override { return asked_++ == 0 ? pageCount_ : 0; }
   void ShowMessage(const Text&) override {}
   Text ForumName() override { return "bench"; }
-  Text Results() override { return box_.Box(); }
-  void AppendResults(const Text& text) override { box_.Append(text); }
-  MentionIndex* KeptMentions() override { return &box_; }
+  Text Results() override { return box_; }
+  void SetResults(const Text& text) override { box_ = text; }
+  Text AppendResults(const Text& text) override {
+    box_ += text;
+    return text;
+  }
+  std::uint64_t ResultsEditCount() const override { return 0; }
   void SetProgress(const Text&) override { progress_.push_back(std::chrono::steady_clock::now()); }
   bool HandlePendingInput() override { return true; }
   bool KeepWaiting() override { return true; }
 
-  const Text& Box() const { return box_.Box(); }
+  const Text& Box() const { return box_; }
   // Seconds each page took from the end of the one before it, from the second page on.
   std::vector<double> PageSeconds() const {
     std::vector<double> seconds;
@@ -58,7 +62,7 @@ class StringUi : public HarvestUi {
  private:
   int pageCount_;
   int asked_ = 0;
-  MentionIndex box_;
+  Text box_;
   std::vector<std::chrono::steady_clock::time_point> progress_;
 };
 
@@ -93,7 +97,7 @@ Figure HarvestVsFetch(const std::vector<std::string>& pages) {
       [&] {
         StringUi ui(kPages, {});
         HttpPageSource source({});
-        RunHarvest(ui, source, params);
+        Harvester(ui, source, params).Run();
         appended = ui.Box().size();
       },
       [&] { benchmark::DoNotOptimize(BareFetch(urls)); });
@@ -110,7 +114,7 @@ Figure BoxScaling(const std::vector<std::string>& pages) {
     for (const bool withBox : {round % 2 == 0, round % 2 != 0}) {
       StringUi ui(kHarvestPages, withBox ? fullBox : Text());
       MemoryPages source(pages);
-      RunHarvest(ui, source, {"127.0.0.1:9", kThreadsPerPage});
+      Harvester(ui, source, {"127.0.0.1:9", kThreadsPerPage}).Run();
       const std::vector<double> seconds = ui.PageSeconds();
       (withBox ? full : empty)
           .insert((withBox ? full : empty).end(), seconds.begin(), seconds.end());

@@ -102,7 +102,7 @@ Figure WindowHarvestVsFetch() {
         window.show();
         window.findChild<QLineEdit*>(QStringLiteral("编辑框1"))->setText(QStringLiteral("bench"));
         InputAnswerer answerer({QString::number(kPages), QStringLiteral("0")});
-        window.OnExtractClicked();
+        window.findChild<QPushButton*>(QStringLiteral("按钮1"))->click();
         if (window.Results().empty()) throw std::runtime_error("the window harvested nothing");
       },
       [&] { fetched = BareFetchAll(host); });

@@ -4,17 +4,13 @@
 #include <string>
 
 #include "app/mentions.h"
+#include "app/program_text.h"
 #include "text/codepage.h"
 #include "text/extract.h"
 #include "text/page_text.h"
 
 namespace velunar {
 namespace {
-
-// The program's texts, written here in UTF-8 and held in the program's code page.
-Text ProgramText(const char* utf8) {
-  return Utf16ToMultiByte(MultiByteToUtf16(utf8));
-}
 
 struct HarvestTexts {
   Text pagesPrompt = ProgramText("请输入你要提取的页数");
@@ -36,40 +32,56 @@ int WrappingAdd(int a, int b) {
 
 }  // namespace
 
-void RunHarvest(HarvestUi& ui, PageSource& pages, const HarvestParams& params) {
+MentionIndex& Harvester::KeptBox() {
+  const std::uint64_t edits = ui_.ResultsEditCount();
+  if (!kept_ || edits != keptAtEditCount_) {
+    kept_.emplace(ui_.Results());
+    keptAtEditCount_ = edits;
+  }
+  return *kept_;
+}
+
+void Harvester::Run() {
+  if (stopped_) return;
   const HarvestTexts& texts = Texts();
-  const int pageCount = ui.AskInteger(texts.pagesPrompt, texts.pagesPrompt, 0);
-  int start = ui.AskInteger(texts.startPrompt, texts.startPrompt, 0);
+  const int pageCount = ui_.AskInteger(texts.pagesPrompt, texts.pagesPrompt, 0);
+  if (stopped_) return;
+  int start = ui_.AskInteger(texts.startPrompt, texts.startPrompt, 0);
+  if (stopped_) return;
   if (pageCount <= 0) {
-    ui.ShowMessage(texts.mustBePositive);
+    ui_.ShowMessage(texts.mustBePositive);
     return;
   }
 
   bool windowOpen = true;
-  const Text encodedName = UrlEncode(ui.ForumName(), true, [&] {
-    if (windowOpen) windowOpen = ui.HandlePendingInput();
+  const Text encodedName = UrlEncode(ui_.ForumName(), true, [&] {
+    if (windowOpen) windowOpen = HandlePendingInput();
   });
   if (!windowOpen) return;
 
-  const std::string prefix = "http://" + params.forumHost + "/f?kw=" + encodedName + "&pn=";
+  const std::string prefix = "http://" + params_.forumHost + "/f?kw=" + encodedName + "&pn=";
   TextArray names;
   for (int page = 1; page <= pageCount; ++page) {
-    auto response = pages.Get(prefix + std::to_string(start), [&] {
-      windowOpen = ui.KeepWaiting();
+    auto response = pages_.Get(prefix + std::to_string(start), [&] {
+      windowOpen = KeepWaiting();
       return windowOpen;
     });
-    if (!windowOpen) return;
+    if (!windowOpen || stopped_) return;
 
     ExtractAllBetween(PageText(std::move(response.body), response.charset), texts.authorMarker,
                       texts.nameEnd, names);
-    MentionIndex* kept = ui.KeptMentions();
-    const Text added =
-        kept ? MentionsToAppend(*kept, names) : MentionsToAppend(ui.Results(), names);
-    if (!added.empty()) ui.AppendResults(added);
+    // The box is read here, after the input of the page before: the user may have edited
+    // it, or a run started from there may have appended to it.
+    MentionIndex& box = KeptBox();
+    const Text added = MentionsToAppend(box, names);
+    if (!added.empty()) {
+      box.Append(ui_.AppendResults(added));
+      keptAtEditCount_ = ui_.ResultsEditCount();
+    }
 
-    start = WrappingAdd(start, params.threadsPerPage);
-    ui.SetProgress(std::to_string(page) + "/" + std::to_string(pageCount));
-    if (!ui.HandlePendingInput()) return;
+    start = WrappingAdd(start, params_.threadsPerPage);
+    ui_.SetProgress(std::to_string(page) + "/" + std::to_string(pageCount));
+    if (!HandlePendingInput()) return;
   }
 }
 

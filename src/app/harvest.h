@@ -1,37 +1,16 @@
 #pragma once
 
+#include <cstdint>
 #include <functional>
+#include <optional>
 #include <string>
 
+#include "app/front_end.h"
 #include "app/mention_index.h"
 #include "base/types.h"
 #include "platform/http_client.h"
 
 namespace velunar {
-
-// What a harvest needs of the window and of the user. The window implements it; tests
-// implement it without one.
-class HarvestUi {
- public:
-  virtual ~HarvestUi() = default;
-  // Modal integer input box with `prompt` and `title`; gives `target` back unchanged when
-  // the box is cancelled.
-  virtual int AskInteger(const Text& prompt, const Text& title, int target) = 0;
-  virtual void ShowMessage(const Text& text) = 0;
-  virtual Text ForumName() = 0;
-  // The whole results box, line breaks as CR LF.
-  virtual Text Results() = 0;
-  virtual void AppendResults(const Text& text) = 0;
-  // The box as Results() gives it, indexed, from a UI that sees every change of its box
-  // and keeps the index up to date across pages; null when it keeps none, and the
-  // harvest then reads Results() for every page. Valid until the UI next runs.
-  virtual MentionIndex* KeptMentions() { return nullptr; }
-  virtual void SetProgress(const Text& caption) = 0;
-  // Lets pending window input through; false once the window is gone.
-  virtual bool HandlePendingInput() = 0;
-  // Runs while a request is in flight (repaint, no input); false once the window is gone.
-  virtual bool KeepWaiting() = 0;
-};
 
 // Where pages come from: the HTTP client in the program, anything in tests.
 class PageSource {
@@ -46,7 +25,34 @@ struct HarvestParams {
   int threadsPerPage = 50;
 };
 
-// The Extract command from the input boxes to the last page.
-void RunHarvest(HarvestUi& ui, PageSource& pages, const HarvestParams& params);
+// The Extract command from the input boxes to the last page, for one front end. It keeps
+// the results box with its mentions indexed across pages and runs, so that a long harvest
+// neither reads nor rescans the whole box for every page; the front end's edit count tells
+// when the user has changed the box and the copy must be read anew. A run started from
+// within another (between its pages) shares the copy.
+class Harvester {
+ public:
+  // `ui` and `pages` must outlive the harvester.
+  Harvester(FrontEnd& ui, PageSource& pages, HarvestParams params)
+      : ui_(ui), pages_(pages), params_(std::move(params)) {}
+
+  void Run();
+  // Ends every running run at once (no further request, no further call on the front
+  // end) and keeps later ones from starting: the window is going away.
+  void Stop() { stopped_ = true; }
+
+ private:
+  // The box as Results() would give it now, indexed.
+  MentionIndex& KeptBox();
+  bool HandlePendingInput() { return !stopped_ && ui_.HandlePendingInput() && !stopped_; }
+  bool KeepWaiting() { return !stopped_ && ui_.KeepWaiting() && !stopped_; }
+
+  FrontEnd& ui_;
+  PageSource& pages_;
+  HarvestParams params_;
+  std::optional<MentionIndex> kept_;
+  std::uint64_t keptAtEditCount_ = 0;
+  bool stopped_ = false;
+};
 
 }  // namespace velunar

@@ -15,7 +15,7 @@ Text G(const char* utf8) {
 }
 
 // Answers the input boxes from a script and records what the harvest does.
-class ScriptedUi : public HarvestUi {
+class ScriptedUi : public FrontEnd {
  public:
   std::deque<std::optional<int>> answers;  // nullopt: the box is cancelled
   Text forumName;
@@ -36,7 +36,12 @@ class ScriptedUi : public HarvestUi {
   void ShowMessage(const Text& text) override { messages.push_back(text); }
   Text ForumName() override { return forumName; }
   Text Results() override { return box; }
-  void AppendResults(const Text& text) override { box += text; }
+  void SetResults(const Text& text) override { box = text; }
+  Text AppendResults(const Text& text) override {
+    box += text;
+    return text;
+  }
+  std::uint64_t ResultsEditCount() const override { return 0; }
   void SetProgress(const Text& caption) override { progress.push_back(caption); }
   bool HandlePendingInput() override { return ++pendingCalls != closeAfterPendingCalls; }
   bool KeepWaiting() override { return ++waitCalls != closeAfterWaitCalls; }
@@ -67,6 +72,11 @@ platform::HttpResponse AuthorsPage(std::initializer_list<const char*> names) {
 }
 
 const HarvestParams kParams{"forum.test", 50};
+
+// One run of a harvester of its own.
+void RunHarvest(FrontEnd& ui, PageSource& pages, const HarvestParams& params) {
+  Harvester(ui, pages, params).Run();
+}
 
 TEST(HarvestTest, AsksBothBoxesThenFetchesEachPageWithTheStartValueSteppedByAPage) {
   ScriptedUi ui;

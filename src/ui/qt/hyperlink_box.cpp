@@ -3,13 +3,10 @@
 #include <QMouseEvent>
 #include <QPainter>
 
-#include "platform/opener.h"
-
 namespace velunar {
 
-HyperlinkBox::HyperlinkBox(const QString& caption, std::string address,
-                           std::vector<std::string> opener, QWidget* parent)
-    : QFrame(parent), caption_(caption), address_(std::move(address)), opener_(std::move(opener)) {
+HyperlinkBox::HyperlinkBox(const QString& caption, std::function<bool()> open, QWidget* parent)
+    : QFrame(parent), caption_(caption), open_(std::move(open)) {
   setFrameStyle(QFrame::Box | QFrame::Plain);
   setLineWidth(1);
   setAutoFillBackground(true);
@@ -50,7 +47,7 @@ void HyperlinkBox::mousePressEvent(QMouseEvent* event) {
     QFrame::mousePressEvent(event);
     return;
   }
-  visited_ = platform::OpenAddress(address_, opener_);
+  visited_ = open_();
   update();
 }
 

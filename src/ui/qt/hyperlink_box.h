@@ -2,12 +2,12 @@
 
 #include <QColor>
 #include <QFrame>
-#include <string>
-#include <vector>
+#include <functional>
 
 namespace velunar {
 
-// A caption in a thin frame that opens a web address when pressed, coloured by state.
+// A caption in a thin frame, coloured by state, that calls `open` when pressed; it counts
+// as visited once `open` reports success.
 class HyperlinkBox : public QFrame {
   Q_OBJECT
 
@@ -16,8 +16,7 @@ class HyperlinkBox : public QFrame {
   static inline const QColor kHoverColor{51, 153, 255};
   static inline const QColor kVisitedColor{128, 0, 0};
 
-  HyperlinkBox(const QString& caption, std::string address, std::vector<std::string> opener,
-               QWidget* parent);
+  HyperlinkBox(const QString& caption, std::function<bool()> open, QWidget* parent);
 
   QString Caption() const { return caption_; }
   bool Visited() const { return visited_; }
@@ -32,8 +31,7 @@ class HyperlinkBox : public QFrame {
 
  private:
   QString caption_;
-  std::string address_;
-  std::vector<std::string> opener_;
+  std::function<bool()> open_;
   bool hovered_ = false;
   bool visited_ = false;
 };

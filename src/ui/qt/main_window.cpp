@@ -2,7 +2,6 @@
 
 #include <QCloseEvent>
 #include <QCoreApplication>
-#include <QFile>
 #include <QGuiApplication>
 #include <QKeyEvent>
 #include <QLabel>
@@ -14,9 +13,6 @@
 #include <QTextDocument>
 #include <limits>
 
-#include "base/text_ops.h"
-#include "platform/files.h"
-#include "platform/process.h"
 #include "ui/qt/app_icon.h"
 #include "ui/qt/hyperlink_box.h"
 #include "ui/qt/input_box.h"
@@ -66,8 +62,7 @@ MainWindow::MainWindow(Settings settings, PageSource& pages, QWidget* parent)
     : QWidget(parent, Qt::Window | Qt::CustomizeWindowHint | Qt::WindowTitleHint |
                           Qt::WindowSystemMenuHint | Qt::WindowMinimizeButtonHint |
                           Qt::WindowCloseButtonHint),
-      settings_(std::move(settings)),
-      pages_(pages) {
+      commands_(std::move(settings), pages, *this) {
   setWindowTitle(QStringLiteral("Velunar"));
   setWindowIcon(AppIcon());
   QPalette pal = palette();
@@ -76,60 +71,64 @@ MainWindow::MainWindow(Settings settings, PageSource& pages, QWidget* parent)
   setAutoFillBackground(true);
   BuildControls();
   FitToFrame();
-  OnMainWindowCreated();
+  SizeResultsBox();
+  commands_.OnMainWindowCreated();
 }
 
 void MainWindow::BuildControls() {
-  label1_ = MakeLabel(this, QStringLiteral("标签1"), QStringLiteral("请输入贴吧名称："),
-                      {40, 16, 136, 24});
-  label2_ = MakeLabel(this, QStringLiteral("标签2"),
-                      QStringLiteral("作用：发贴方便直接复制 @用户名 你懂的"), {216, 16, 288, 16});
+  MakeLabel(this, QStringLiteral("标签1"), QStringLiteral("请输入贴吧名称："), {40, 16, 136, 24});
+  MakeLabel(this, QStringLiteral("标签2"), QStringLiteral("作用：发贴方便直接复制 @用户名 你懂的"),
+            {216, 16, 288, 16});
 
-  box1_ = new QLineEdit(this);
-  box1_->setObjectName(QStringLiteral("编辑框1"));
-  box1_->setGeometry(24, 56, 216, 24);
-  box1_->setMaxLength(std::numeric_limits<int>::max());
-  box1_->setPalette(EditPalette(box1_->palette()));
+  forumEdit_ = new QLineEdit(this);
+  forumEdit_->setObjectName(QStringLiteral("编辑框1"));
+  forumEdit_->setGeometry(24, 56, 216, 24);
+  forumEdit_->setMaxLength(std::numeric_limits<int>::max());
+  forumEdit_->setPalette(EditPalette(forumEdit_->palette()));
 
-  button1_ = MakeButton(this, QStringLiteral("按钮1"), QStringLiteral("提取"), {288, 48, 80, 32});
-  button2_ = MakeButton(this, QStringLiteral("按钮2"), QStringLiteral("保存"), {392, 48, 80, 32});
+  extractButton_ =
+      MakeButton(this, QStringLiteral("按钮1"), QStringLiteral("提取"), {288, 48, 80, 32});
+  saveButton_ =
+      MakeButton(this, QStringLiteral("按钮2"), QStringLiteral("保存"), {392, 48, 80, 32});
 
-  box2_ = new QPlainTextEdit(this);
-  box2_->setObjectName(QStringLiteral("编辑框2"));
-  box2_->setGeometry(16, 96, 488, 224);
-  box2_->setFrameStyle(QFrame::StyledPanel | QFrame::Sunken);
-  box2_->setLineWrapMode(QPlainTextEdit::WidgetWidth);
-  box2_->setWordWrapMode(QTextOption::WrapAtWordBoundaryOrAnywhere);
-  box2_->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
-  box2_->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
-  box2_->setTabChangesFocus(true);
-  box2_->setPalette(EditPalette(box2_->palette()));
-  connect(box2_->document(), &QTextDocument::contentsChanged, this, [this] {
-    if (!appending_) resultsCache_.reset();
+  resultsEdit_ = new QPlainTextEdit(this);
+  resultsEdit_->setObjectName(QStringLiteral("编辑框2"));
+  resultsEdit_->setGeometry(16, 96, 488, 224);
+  resultsEdit_->setFrameStyle(QFrame::StyledPanel | QFrame::Sunken);
+  resultsEdit_->setLineWrapMode(QPlainTextEdit::WidgetWidth);
+  resultsEdit_->setWordWrapMode(QTextOption::WrapAtWordBoundaryOrAnywhere);
+  resultsEdit_->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
+  resultsEdit_->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+  resultsEdit_->setTabChangesFocus(true);
+  resultsEdit_->setPalette(EditPalette(resultsEdit_->palette()));
+  connect(resultsEdit_->document(), &QTextDocument::contentsChanged, this, [this] {
+    if (!appending_) ++resultsEdits_;
   });
 
-  label3_ = MakeLabel(this, QStringLiteral("标签3"), QStringLiteral("标签"), {16, 336, 88, 24});
+  progressLabel_ =
+      MakeLabel(this, QStringLiteral("标签3"), QStringLiteral("标签"), {16, 336, 88, 24});
 
-  link2_ = new HyperlinkBox(QStringLiteral("联系QQ"), settings_.contactUrl,
-                            settings_.urlOpenerCommand, this);
-  link2_->setObjectName(QStringLiteral("超级链接框2"));
-  link2_->setGeometry(128, 336, 160, 24);
-  link1_ = new HyperlinkBox(QStringLiteral("我的网站"), settings_.websiteUrl,
-                            settings_.urlOpenerCommand, this);
-  link1_->setObjectName(QStringLiteral("超级链接框1"));
-  link1_->setGeometry(336, 336, 160, 24);
+  contactLink_ = new HyperlinkBox(
+      QStringLiteral("联系QQ"), [this] { return commands_.OnLinkClicked(Link::Contact); }, this);
+  contactLink_->setObjectName(QStringLiteral("超级链接框2"));
+  contactLink_->setGeometry(128, 336, 160, 24);
+  websiteLink_ = new HyperlinkBox(
+      QStringLiteral("我的网站"), [this] { return commands_.OnLinkClicked(Link::WebSite); }, this);
+  websiteLink_->setObjectName(QStringLiteral("超级链接框1"));
+  websiteLink_->setGeometry(336, 336, 160, 24);
 
-  setTabOrder(box1_, button1_);
-  setTabOrder(button1_, box2_);
-  setTabOrder(box2_, button2_);
-  for (QWidget* control : {static_cast<QWidget*>(box1_), static_cast<QWidget*>(button1_),
-                           static_cast<QWidget*>(box2_), static_cast<QWidget*>(button2_)}) {
+  setTabOrder(forumEdit_, extractButton_);
+  setTabOrder(extractButton_, resultsEdit_);
+  setTabOrder(resultsEdit_, saveButton_);
+  for (QWidget* control :
+       {static_cast<QWidget*>(forumEdit_), static_cast<QWidget*>(extractButton_),
+        static_cast<QWidget*>(resultsEdit_), static_cast<QWidget*>(saveButton_)}) {
     control->installEventFilter(this);
   }
-  box1_->setFocus();
+  forumEdit_->setFocus();
 
-  connect(button1_, &QPushButton::clicked, this, &MainWindow::OnExtractClicked);
-  connect(button2_, &QPushButton::clicked, this, &MainWindow::OnSaveClicked);
+  connect(extractButton_, &QPushButton::clicked, this, [this] { commands_.OnExtractClicked(); });
+  connect(saveButton_, &QPushButton::clicked, this, [this] { commands_.OnSaveClicked(); });
 }
 
 QPoint MainWindow::CentredPosition() const {
@@ -181,41 +180,21 @@ bool MainWindow::eventFilter(QObject* watched, QEvent* event) {
 
 void MainWindow::closeEvent(QCloseEvent* event) {
   closed_ = true;
+  commands_.OnWindowClosing();
   QWidget::closeEvent(event);
 }
 
-void MainWindow::OnMainWindowCreated() {
+void MainWindow::SizeResultsBox() {
   // The box takes its size now, while it is empty, rather than when the window first
   // shows: a first width lays every line out again and leaves a layout object on each,
   // which for a large file costs more memory than the text. The events are the ones the
   // first show would send; the box and its viewport need none then.
   ensurePolished();
-  for (QWidget* widget : {static_cast<QWidget*>(box2_), box2_->viewport()}) {
+  for (QWidget* widget : {static_cast<QWidget*>(resultsEdit_), resultsEdit_->viewport()}) {
     QResizeEvent resize(widget->size(), QSize());
     QCoreApplication::sendEvent(widget, &resize);
     widget->setAttribute(Qt::WA_PendingResizeEvent, false);
   }
-  // The box shows the file up to its first zero byte, taken as it is.
-  SetBoxText(*box2_, TextFromBytes(platform::ReadWholeFile(settings_.ResultsFilePath())));
-}
-
-void MainWindow::OnExtractClicked() {
-  RunHarvest(*this, pages_, {settings_.forumHost, settings_.threadsPerPage});
-}
-
-void MainWindow::OnSaveClicked() {
-  const std::string path = settings_.ResultsFilePath();
-  const QString shownPath = QFile::decodeName(QByteArray::fromStdString(path));
-  const platform::SaveResult saved = platform::SaveWholeFile(path, Results());
-  if (!saved.ok) {
-    ShowMessageBox(QStringLiteral("保存失败：") + shownPath + QLatin1Char('\n') +
-                   QString::fromLocal8Bit(saved.error));
-    return;
-  }
-  std::vector<std::string> command = settings_.fileManagerCommand;
-  command.push_back(settings_.programDir);
-  platform::StartProgram(command);
-  ShowMessageBox(QStringLiteral("OK.路径是：") + shownPath);
 }
 
 int MainWindow::AskInteger(const Text& prompt, const Text& title, int target) {
@@ -227,27 +206,27 @@ void MainWindow::ShowMessage(const Text& text) {
 }
 
 Text MainWindow::ForumName() {
-  return BoxText(*box1_);
+  return BoxText(*forumEdit_);
 }
 
 Text MainWindow::Results() {
-  return KeptMentions()->Box();
+  return BoxText(*resultsEdit_);
 }
 
-MentionIndex* MainWindow::KeptMentions() {
-  if (!resultsCache_) resultsCache_.emplace(BoxText(*box2_));
-  return &*resultsCache_;
+void MainWindow::SetResults(const Text& text) {
+  SetBoxText(*resultsEdit_, text);
+  ++resultsEdits_;
 }
 
-void MainWindow::AppendResults(const Text& text) {
+Text MainWindow::AppendResults(const Text& text) {
   appending_ = true;
-  const Text piece = AppendBoxText(*box2_, text);
+  const Text piece = AppendBoxText(*resultsEdit_, text);
   appending_ = false;
-  if (resultsCache_) resultsCache_->Append(piece);
+  return piece;
 }
 
 void MainWindow::SetProgress(const Text& caption) {
-  label3_->setText(ToQString(caption));
+  progressLabel_->setText(ToQString(caption));
 }
 
 bool MainWindow::HandlePendingInput() {

@@ -3,26 +3,30 @@
 #include <QMargins>
 #include <QPoint>
 #include <QWidget>
+#include <cstdint>
 #include <optional>
 
+#include "app/front_end.h"
 #include "app/harvest.h"
+#include "app/main_window_commands.h"
 #include "app/settings.h"
 #include "base/types.h"
 
-class QLabel;
 class QLineEdit;
 class QPlainTextEdit;
 class QPushButton;
+class QLabel;
 
 namespace velunar {
 
 class HyperlinkBox;
 
-// The program's only window. Its controls carry their names as objectName: 编辑框1,
+// The program's only window: its controls, their look and geometry, and the wiring of
+// their events to the commands. Its controls carry their names as objectName: 编辑框1,
 // 编辑框2, 按钮1, 按钮2, 标签1, 标签2, 标签3, 超级链接框1, 超级链接框2. It loads the
-// results file while it is built, before it is first shown. It serves the harvest as its
-// HarvestUi and must not be deleted while a command of it runs.
-class MainWindow : public QWidget, public HarvestUi {
+// results file while it is built, before it is first shown, and must not be deleted while
+// a command of it runs.
+class MainWindow : public QWidget, public FrontEnd {
   Q_OBJECT
 
  public:
@@ -32,17 +36,14 @@ class MainWindow : public QWidget, public HarvestUi {
   // Whether the window has been closed (Esc, the close button, the window manager).
   bool IsClosed() const { return closed_; }
 
-  void OnMainWindowCreated();
-  void OnExtractClicked();
-  void OnSaveClicked();
-
-  int AskInteger(const Text& prompt, const Text& title, int target) override;
-  void ShowMessage(const Text& text) override;
   Text ForumName() override;
   Text Results() override;
-  void AppendResults(const Text& text) override;
-  MentionIndex* KeptMentions() override;
+  void SetResults(const Text& text) override;
+  Text AppendResults(const Text& text) override;
+  std::uint64_t ResultsEditCount() const override { return resultsEdits_; }
   void SetProgress(const Text& caption) override;
+  int AskInteger(const Text& prompt, const Text& title, int target) override;
+  void ShowMessage(const Text& text) override;
   bool HandlePendingInput() override;
   bool KeepWaiting() override;
 
@@ -54,28 +55,25 @@ class MainWindow : public QWidget, public HarvestUi {
 
  private:
   void BuildControls();
+  // Gives the results box its size while it is still empty.
+  void SizeResultsBox();
   // Sizes the client area so that the whole window, frame included, has the fixed size,
   // and centres it; runs again when the window manager's frame becomes known.
   void FitToFrame();
   QPoint CentredPosition() const;
 
-  Settings settings_;
-  PageSource& pages_;
-  QLabel* label1_ = nullptr;
-  QLabel* label2_ = nullptr;
-  QLineEdit* box1_ = nullptr;
-  QPushButton* button1_ = nullptr;
-  QPushButton* button2_ = nullptr;
-  QPlainTextEdit* box2_ = nullptr;
-  QLabel* label3_ = nullptr;
-  HyperlinkBox* link2_ = nullptr;
-  HyperlinkBox* link1_ = nullptr;
+  MainWindowCommands commands_;
+  QLineEdit* forumEdit_ = nullptr;
+  QPushButton* extractButton_ = nullptr;
+  QPushButton* saveButton_ = nullptr;
+  QPlainTextEdit* resultsEdit_ = nullptr;
+  QLabel* progressLabel_ = nullptr;
+  HyperlinkBox* contactLink_ = nullptr;
+  HyperlinkBox* websiteLink_ = nullptr;
   bool closed_ = false;
   std::optional<QMargins> frameMargins_;
-  // The text of 编辑框2 as Results() gives it, with its mentions indexed, kept while only
-  // AppendResults changes the box, so that a long harvest neither converts nor rescans
-  // the whole box for every page.
-  std::optional<MentionIndex> resultsCache_;
+  // Counts the changes of 编辑框2 other than appends.
+  std::uint64_t resultsEdits_ = 0;
   bool appending_ = false;
 };
 

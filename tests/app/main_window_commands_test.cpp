@@ -1,0 +1,455 @@
+// The window's commands driven through a front end without a toolkit: the results file,
+// the harvest over loopback, 保存, the links and closing.
+
+#include "app/main_window_commands.h"
+
+#include <gtest/gtest.h>
+#include <sys/stat.h>
+
+#include <cerrno>
+#include <cstring>
+#include <deque>
+#include <filesystem>
+#include <functional>
+#include <map>
+#include <optional>
+
+#include "app/http_page_source.h"
+#include "platform/charset.h"
+#include "support/recorder.h"
+#include "support/scoped_env.h"
+#include "support/temp_dir.h"
+#include "support/test_server.h"
+
+namespace velunar {
+namespace {
+
+namespace fs = std::filesystem;
+using test::ReadBytes;
+using test::RecordedStarts;
+using test::ScopedEnv;
+using test::TempDir;
+using test::TestServer;
+using test::WriteBytes;
+using test::WriteRecorder;
+using test::WriteScript;
+
+// UTF-8 as program text.
+Text G(const std::string& utf8) {
+  return platform::FromUtf16(platform::ToUtf16(utf8, platform::Charset::kUtf8),
+                             platform::Charset::kProgram);
+}
+
+// A window without a toolkit: the box is a string, the dialogs answer from a script, and
+// the user's actions between pages and during requests are hooks. Once the window has
+// closed, any call on it fails the test: its controls would be gone.
+class FakeFrontEnd : public FrontEnd {
+ public:
+  Text forumName;
+  Text box;
+  std::uint64_t edits = 0;
+  std::deque<std::optional<int>> answers;  // nullopt: the box is cancelled
+  std::function<void()> onPendingInput;    // runs in every HandlePendingInput
+  std::function<void()> onWaiting;         // runs in every KeepWaiting
+  bool closed = false;
+
+  std::vector<Text> prompts, messages, progress;
+  int resultsReads = 0;
+
+  // The user changes the box.
+  void Edit(const Text& text) {
+    box = text;
+    ++edits;
+  }
+
+  Text ForumName() override {
+    Touch();
+    return forumName;
+  }
+  Text Results() override {
+    Touch();
+    ++resultsReads;
+    return box;
+  }
+  void SetResults(const Text& text) override {
+    Touch();
+    Edit(text);
+  }
+  Text AppendResults(const Text& text) override {
+    Touch();
+    box += text;
+    return text;
+  }
+  std::uint64_t ResultsEditCount() const override {
+    Touch();
+    return edits;
+  }
+  void SetProgress(const Text& caption) override {
+    Touch();
+    progress.push_back(caption);
+  }
+  int AskInteger(const Text& prompt, const Text&, int target) override {
+    Touch();
+    prompts.push_back(prompt);
+    std::optional<int> answer = answers.empty() ? std::nullopt : answers.front();
+    if (!answers.empty()) answers.pop_front();
+    return answer.value_or(target);
+  }
+  void ShowMessage(const Text& text) override {
+    Touch();
+    messages.push_back(text);
+  }
+  // Both answer true even after the close, as a window may until it is destroyed: the
+  // commands must stop on their own.
+  bool HandlePendingInput() override {
+    Touch();
+    if (onPendingInput) onPendingInput();
+    return true;
+  }
+  bool KeepWaiting() override {
+    Touch();
+    if (onWaiting) onWaiting();
+    return true;
+  }
+
+ private:
+  void Touch() const { EXPECT_FALSE(closed) << "the front end was used after the close"; }
+};
+
+// Pages for commands that run no harvest: asking for one fails the test.
+class NoPages : public PageSource {
+ public:
+  platform::HttpResponse Get(const std::string& url, const std::function<bool()>&) override {
+    ADD_FAILURE() << "unexpected request " << url;
+    return {};
+  }
+};
+
+// The commands over a temporary program directory (its name holds a space and a Chinese
+// character) with recording scripts as file manager and address opener.
+struct CommandsUnderTest {
+  TempDir root;
+  TempDir tools;
+  std::string programDir = root / "program dir 目录";
+  std::string fileManager = tools / "file-manager";
+  std::string opener = tools / "opener";
+  Settings settings;
+  FakeFrontEnd ui;
+
+  CommandsUnderTest() {
+    fs::create_directory(programDir);
+    WriteRecorder(fileManager);
+    WriteRecorder(opener);
+    settings.programDir = programDir;
+    settings.forumHost = "127.0.0.1:9";
+    settings.contactUrl = "http://127.0.0.1:9/contact?uin=1&x=y";
+    settings.websiteUrl = "http://127.0.0.1:9/site";
+    settings.fileManagerCommand = {fileManager};
+    settings.urlOpenerCommand = {opener};
+  }
+
+  std::string ResultsFile() const { return settings.ResultsFilePath(); }
+};
+
+TEST(MainWindowCommands, StartLoadsTheResultsFileUpToItsFirstZeroByte) {
+  struct Case {
+    const char* name;
+    std::optional<std::string> file;  // nullopt: no file
+    Text box;
+  };
+  const Case cases[] = {
+      {"no file", std::nullopt, ""},
+      {"empty file", "", ""},
+      {"zero byte cuts", std::string("A\0B", 3), "A"},
+      {"taken as it is", G(" @甲 @😀\r\nx\ny\r"), G(" @甲 @😀\r\nx\ny\r")},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    CommandsUnderTest t;
+    if (c.file) WriteBytes(t.ResultsFile(), *c.file);
+    NoPages pages;
+    MainWindowCommands commands(t.settings, pages, t.ui);
+    t.ui.box = "not loaded";
+    commands.OnMainWindowCreated();
+    EXPECT_EQ(t.ui.box, c.box);
+    EXPECT_EQ(fs::exists(t.ResultsFile()), c.file.has_value());
+    if (c.file) {
+      EXPECT_EQ(ReadBytes(t.ResultsFile()), *c.file);
+    }
+    EXPECT_TRUE(t.ui.messages.empty());
+  }
+}
+
+TEST(MainWindowCommands, SaveWritesTheBoxSaysWhereAndOpensTheDirectory) {
+  CommandsUnderTest t;
+  NoPages pages;
+  MainWindowCommands commands(t.settings, pages, t.ui);
+  t.ui.box = G(" @甲 @😀\r\n @乙");
+  commands.OnSaveClicked();
+  EXPECT_EQ(ReadBytes(t.ResultsFile()), G(" @甲 @😀\r\n @乙"));
+  EXPECT_EQ(t.ui.messages, std::vector<Text>{G("OK.路径是：" + t.ResultsFile())});
+  EXPECT_EQ(RecordedStarts(t.fileManager, 1), std::vector<std::string>{"[" + t.programDir + "]"});
+
+  // What was saved is what the next start loads.
+  FakeFrontEnd next;
+  MainWindowCommands nextCommands(t.settings, pages, next);
+  nextCommands.OnMainWindowCreated();
+  EXPECT_EQ(next.box, t.ui.box);
+}
+
+TEST(MainWindowCommands, FailedSaveSaysWhyKeepsTheOldFileAndOpensNothing) {
+  struct Case {
+    const char* name;
+    std::function<void(CommandsUnderTest&)> breakIt;
+    std::function<void(CommandsUnderTest&)> repair;
+    int error;
+  };
+  const Case cases[] = {
+      {"read-only file",
+       [](CommandsUnderTest& t) {
+         WriteBytes(t.ResultsFile(), "keep me");
+         ::chmod(t.ResultsFile().c_str(), 0444);
+       },
+       [](CommandsUnderTest& t) { ::chmod(t.ResultsFile().c_str(), 0644); }, EACCES},
+      {"directory in the way", [](CommandsUnderTest& t) { fs::create_directory(t.ResultsFile()); },
+       [](CommandsUnderTest& t) { fs::remove(t.ResultsFile()); }, EISDIR},
+      {"program directory gone", [](CommandsUnderTest& t) { fs::remove_all(t.programDir); },
+       [](CommandsUnderTest& t) { fs::create_directory(t.programDir); }, ENOENT},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    CommandsUnderTest t;
+    NoPages pages;
+    MainWindowCommands commands(t.settings, pages, t.ui);
+    t.ui.box = "new";
+    c.breakIt(t);
+    const bool hadFile = fs::is_regular_file(t.ResultsFile());
+
+    commands.OnSaveClicked();
+    EXPECT_EQ(t.ui.messages,
+              std::vector<Text>{G("保存失败：" + t.ResultsFile() + "\n" + std::strerror(c.error))});
+    if (hadFile) {
+      EXPECT_EQ(ReadBytes(t.ResultsFile()), "keep me");
+    }
+
+    // Once the cause is gone, saving works, and only that save opens the file manager.
+    c.repair(t);
+    commands.OnSaveClicked();
+    ASSERT_EQ(t.ui.messages.size(), 2u);
+    EXPECT_EQ(t.ui.messages[1], G("OK.路径是：" + t.ResultsFile()));
+    EXPECT_EQ(ReadBytes(t.ResultsFile()), "new");
+    EXPECT_EQ(RecordedStarts(t.fileManager, 1), std::vector<std::string>{"[" + t.programDir + "]"});
+  }
+}
+
+// A forum on a loopback server: each start value has its page of authors, in UTF-8.
+class Forum {
+ public:
+  explicit Forum(std::map<std::string, std::vector<std::string>> authorsByStart) {
+    server_.Handle("/f", [authorsByStart](const httplib::Request& req, httplib::Response& res) {
+      std::string page = "<html><body>\n";
+      const auto it = authorsByStart.find(req.get_param_value("pn"));
+      if (it != authorsByStart.end()) {
+        for (const auto& name : it->second) {
+          page += "<span class=\"tb_icon_author\" title=\"主题作者: " + name + "\">\n";
+        }
+      }
+      res.set_content(page + "</body></html>\n", "text/html; charset=utf-8");
+    });
+  }
+
+  bool ok() const { return server_.ok(); }
+  std::string Host() const { return "127.0.0.1:" + std::to_string(server_.port()); }
+  std::vector<std::string> Targets() const {
+    std::vector<std::string> targets;
+    for (const auto& r : server_.Requests()) targets.push_back(r.target);
+    return targets;
+  }
+
+ private:
+  TestServer server_;
+};
+
+TEST(MainWindowCommands, ExtractFetchesEveryPageAndAppendsItsNewAuthorsToTheBox) {
+  Forum forum({{"0", {"A", "甲"}}, {"50", {"甲", "B"}}, {"100", {"😀"}}});
+  ASSERT_TRUE(forum.ok());
+  CommandsUnderTest t;
+  t.settings.forumHost = forum.Host();
+  HttpPageSource pages(t.settings.timeouts);
+  MainWindowCommands commands(t.settings, pages, t.ui);
+  t.ui.box = " @A";
+  t.ui.forumName = G("音乐");
+  t.ui.answers = {3, 0};
+  commands.OnExtractClicked();
+
+  EXPECT_EQ(t.ui.prompts, (std::vector<Text>{G("请输入你要提取的页数"), G("从第几页数起：")}));
+  EXPECT_EQ(forum.Targets(), (std::vector<std::string>{"/f?kw=%E9%9F%B3%E4%B9%90&pn=0",
+                                                       "/f?kw=%E9%9F%B3%E4%B9%90&pn=50",
+                                                       "/f?kw=%E9%9F%B3%E4%B9%90&pn=100"}));
+  EXPECT_EQ(t.ui.box, G(" @A @甲 @B @😀"));
+  EXPECT_EQ(t.ui.progress, (std::vector<Text>{"1/3", "2/3", "3/3"}));
+  EXPECT_TRUE(t.ui.messages.empty());
+  // Unedited, the box is read once for the whole run and kept indexed from there.
+  EXPECT_EQ(t.ui.resultsReads, 1);
+}
+
+TEST(MainWindowCommands, ExtractReadsTheBoxAnewOnlyAfterTheUserChangedIt) {
+  struct Case {
+    const char* name;
+    Text edited;  // what the user leaves in the box after page 1
+    Text box;
+  };
+  const Case cases[] = {
+      {"mention removed comes back", "x", "x @A @C"},
+      {"mention typed is not added", " @A @B @C", " @A @B @C"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    Forum forum({{"0", {"A", "B"}}, {"50", {"A", "C"}}});
+    ASSERT_TRUE(forum.ok());
+    CommandsUnderTest t;
+    t.settings.forumHost = forum.Host();
+    HttpPageSource pages(t.settings.timeouts);
+    MainWindowCommands commands(t.settings, pages, t.ui);
+    t.ui.answers = {2, 0};
+    t.ui.onPendingInput = [&] {
+      if (t.ui.progress.size() != 1 || t.ui.box != " @A @B") return;
+      t.ui.Edit(c.edited);
+    };
+    commands.OnExtractClicked();
+    EXPECT_EQ(t.ui.box, c.box);
+  }
+}
+
+TEST(MainWindowCommands, ExtractStartedBetweenThePagesOfAnotherSharesItsBox) {
+  Forum forum({{"0", {"A", "B"}}, {"50", {"N", "C"}}, {"500", {"N", "B"}}});
+  ASSERT_TRUE(forum.ok());
+  CommandsUnderTest t;
+  t.settings.forumHost = forum.Host();
+  HttpPageSource pages(t.settings.timeouts);
+  MainWindowCommands commands(t.settings, pages, t.ui);
+  t.ui.forumName = "abc";
+  t.ui.answers = {2, 0, 1, 500};
+  // The user clicks 提取 once page 1 is in.
+  bool clicked = false;
+  t.ui.onPendingInput = [&] {
+    if (clicked || t.ui.progress.size() != 1) return;
+    clicked = true;
+    commands.OnExtractClicked();
+  };
+  commands.OnExtractClicked();
+
+  EXPECT_EQ(forum.Targets(),
+            (std::vector<std::string>{"/f?kw=abc&pn=0", "/f?kw=abc&pn=500", "/f?kw=abc&pn=50"}));
+  EXPECT_EQ(t.ui.box, " @A @B @N @C");
+  EXPECT_EQ(t.ui.progress, (std::vector<Text>{"1/2", "1/1", "2/2"}));
+}
+
+// Pages that keep the request waiting for a few rounds, recording the URLs asked for.
+class SlowPages : public PageSource {
+ public:
+  std::vector<std::string> urls;
+
+  platform::HttpResponse Get(const std::string& url,
+                             const std::function<bool()>& keepWaiting) override {
+    urls.push_back(url);
+    for (int i = 0; i < 3; ++i) {
+      if (!keepWaiting()) return {};
+    }
+    return {"<a title=\"主题作者: N" + std::to_string(urls.size()) + "\">", "utf-8"};
+  }
+};
+
+TEST(MainWindowCommands, ClosingTheWindowEndsTheHarvestAtOnce) {
+  struct Case {
+    const char* when;
+    bool duringRequest;  // else between pages
+    std::size_t requests;
+    Text box;
+  };
+  const Case cases[] = {
+      {"during the second request", true, 2, " @N1"},
+      {"after the first page", false, 1, " @N1"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.when);
+    CommandsUnderTest t;
+    SlowPages pages;
+    MainWindowCommands commands(t.settings, pages, t.ui);
+    t.ui.answers = {5, 0};
+    auto close = [&] {
+      commands.OnWindowClosing();
+      t.ui.closed = true;
+    };
+    // SlowPages waits three rounds per request.
+    int waits = 0;
+    if (c.duringRequest) {
+      t.ui.onWaiting = [&] {
+        if (++waits == 5) close();
+      };
+    } else {
+      t.ui.onPendingInput = [&] {
+        if (!t.ui.progress.empty()) close();
+      };
+    }
+    commands.OnExtractClicked();
+    EXPECT_EQ(pages.urls.size(), c.requests);
+    EXPECT_EQ(t.ui.box, c.box);
+
+    // A click that arrives after the close starts nothing.
+    commands.OnExtractClicked();
+    EXPECT_EQ(pages.urls.size(), c.requests);
+  }
+}
+
+TEST(MainWindowCommands, LinksOpenTheirAddress) {
+  CommandsUnderTest t;
+  NoPages pages;
+  MainWindowCommands commands(t.settings, pages, t.ui);
+  EXPECT_TRUE(commands.OnLinkClicked(Link::Contact));
+  EXPECT_EQ(RecordedStarts(t.opener, 1),
+            std::vector<std::string>{"[" + t.settings.contactUrl + "]"});
+  EXPECT_TRUE(commands.OnLinkClicked(Link::WebSite));
+  EXPECT_EQ(RecordedStarts(t.opener, 2),
+            (std::vector<std::string>{"[" + t.settings.contactUrl + "]",
+                                      "[" + t.settings.websiteUrl + "]"}));
+}
+
+TEST(MainWindowCommands, LinkFallsBackToTheWebPageHandlerWhenTheOpenerFails) {
+  struct Case {
+    const char* name;
+    bool handlerRegistered;
+    bool opened;
+  };
+  const Case cases[] = {{"handler registered", true, true}, {"no handler", false, false}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    TempDir desktop;
+    fs::create_directories(desktop / "bin");
+    fs::create_directories(desktop / "data/applications");
+    // A stand-in for the desktop's query tool, found first on PATH.
+    WriteScript(desktop / "bin/xdg-mime",
+                c.handlerRegistered
+                    ? "[ \"$*\" = 'query default text/html' ] && echo browser.desktop"
+                    : "exit 1");
+    const std::string browser = desktop / "browser";
+    WriteRecorder(browser);
+    WriteBytes(desktop / "data/applications/browser.desktop",
+               "[Desktop Entry]\nName=Browser\nExec=\"" + browser + "\" --new-window %u --x\n");
+    ScopedEnv path("PATH", (desktop / "bin").c_str());
+    ScopedEnv data("XDG_DATA_HOME", (desktop / "data").c_str());
+
+    CommandsUnderTest t;
+    WriteScript(t.opener, "exit 4");
+    NoPages pages;
+    MainWindowCommands commands(t.settings, pages, t.ui);
+    EXPECT_EQ(commands.OnLinkClicked(Link::WebSite), c.opened);
+    if (c.handlerRegistered) {
+      EXPECT_EQ(RecordedStarts(browser, 1),
+                std::vector<std::string>{"[--new-window][" + t.settings.websiteUrl + "]"});
+    }
+  }
+}
+
+}  // namespace
+}  // namespace velunar
