@@ -253,10 +253,7 @@ std::size_t PackedLength(std::uint32_t packed) {
 }
 
 void AppendPacked(std::string& out, std::uint32_t packed) {
-  const std::size_t at = out.size();
-  const std::size_t count = PackedLength(packed);
-  out.resize(at + count);
-  std::memcpy(out.data() + at, &packed, count);
+  out.append(reinterpret_cast<const char*>(&packed), PackedLength(packed));
 }
 
 // The inverse of the decoding tables, made once: the sequence of each BMP unit from 0x80
@@ -319,6 +316,12 @@ std::string EncodeProgram(std::u16string_view text) {
     AppendAscii(out, text.data() + i, ascii);
     i += ascii;
     while (i < n && text[i] >= 0x80) {
+      // Most units have a sequence of their own; surrogates and the rest have none.
+      if (const std::uint32_t packed = tables.bmp[text[i]]; packed != 0) {
+        AppendPacked(out, packed);
+        ++i;
+        continue;
+      }
       char32_t cp = text[i++];
       if (IsHighSurrogate(cp) && i < n && IsLowSurrogate(text[i])) {
         cp = 0x10000 + ((cp - 0xD800) << 10) + (text[i++] - 0xDC00);
@@ -343,7 +346,11 @@ std::string Utf8ToProgram(std::string_view bytes) {
     if (i == n) break;
     const Utf8Char c = DecodeUtf8Char(bytes.data() + i, n - i);
     i += c.length;
-    AppendProgramChar(tables, c.cp, out);
+    if (const std::uint32_t packed = c.cp < 0x10000 ? tables.bmp[c.cp] : 0; packed != 0) {
+      AppendPacked(out, packed);
+    } else {
+      AppendProgramChar(tables, c.cp, out);
+    }
   }
   return out;
 }
