@@ -1,5 +1,5 @@
 #!/usr/bin/env python3
-"""Writes the GB18030 tables of Velunar's codec from glibc iconv's GB18030 converter.
+"""Writes the tables of Velunar's codec from glibc iconv: GB18030 and windows-1252.
 
 Usage: python3 scripts/gen-gb18030-tables.py src/platform/gb18030_tables.inc
 
@@ -137,6 +137,17 @@ def main():
         if seq != expected.get(cp):
             sys.exit(f"U+{cp:04X} encodes to {seq and seq.hex()}, not the inverse of decoding")
 
+    # windows-1252 differs from ISO-8859-1 in 0x80-0x9F only.
+    cp1252 = Iconv("UTF-32LE", "WINDOWS-1252")
+    windows_1252 = []
+    for b in range(0x100):
+        out = cp1252(bytes([b]))
+        cp = int.from_bytes(out, "little") if out else 0
+        if 0x80 <= b <= 0x9F:
+            windows_1252.append(cp)
+        elif cp != b:
+            sys.exit(f"windows-1252 byte {b:02X} is not U+00{b:02X}")
+
     with open(sys.argv[1], "w", encoding="ascii") as out:
         out.write(f"// Generated from glibc iconv's GB18030 by: {COMMAND}\n")
         out.write("// Do not edit; see the script.\n\n")
@@ -158,7 +169,13 @@ def main():
         out.write(f"constexpr std::array<FourByteRange, {len(ranges)}> kFourByteRanges = {{{{\n")
         for index, cp, count in ranges:
             out.write(f"    {{0x{index:05X}, 0x{cp:05X}, {count}}},\n")
-        out.write("}};\n")
+        out.write("}};\n\n")
+        out.write("// windows-1252 bytes 0x80-0x9F; 0 where the byte is no character.\n")
+        out.write(f"constexpr std::array<char16_t, {len(windows_1252)}> kWindows1252High = {{\n")
+        for row in range(0, len(windows_1252), 8):
+            line = ", ".join(f"0x{v:04X}" for v in windows_1252[row : row + 8])
+            out.write(f"    {line},\n")
+        out.write("};\n")
 
 
 main()

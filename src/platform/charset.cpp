@@ -355,21 +355,57 @@ std::string Utf8ToProgram(std::string_view bytes) {
   return out;
 }
 
-// Single-byte charsets: a byte up to `last` is the code point of its value, any other is
-// U+FFFD.
-std::string SingleByteToProgram(std::string_view bytes, char32_t last) {
+// The code point of a byte in ISO-8859-1, US-ASCII and windows-1252; U+FFFD for a byte
+// that is no character there.
+char32_t Latin1Char(unsigned char b) {
+  return b;
+}
+char32_t AsciiChar(unsigned char b) {
+  return b < 0x80 ? b : kReplacement;
+}
+char32_t Windows1252Char(unsigned char b) {
+  if (b < 0x80 || b > 0x9F) return b;
+  const char16_t unit = kWindows1252High[b - 0x80];
+  return unit != 0 ? unit : kReplacement;
+}
+
+std::string SingleByteToProgram(std::string_view bytes, char32_t (*charOf)(unsigned char)) {
   const EncodeTables& tables = Encoder();
   std::string out;
   out.reserve(bytes.size());
   for (const char c : bytes) {
-    const auto b = static_cast<unsigned char>(c);
-    if (b < 0x80) {
-      out.push_back(c);
+    if (const char32_t cp = charOf(static_cast<unsigned char>(c)); cp < 0x80) {
+      out.push_back(static_cast<char>(cp));
     } else {
-      AppendProgramChar(tables, b <= last ? b : kReplacement, out);
+      AppendProgramChar(tables, cp, out);
     }
   }
   return out;
+}
+
+// UTF-16 in either byte order: a lone surrogate, or an odd byte at the end, is U+FFFD.
+std::string Utf16ToProgram(std::string_view bytes, bool bigEndian) {
+  std::u16string units(bytes.size() / 2 + bytes.size() % 2, kReplacement);
+  for (std::size_t i = 0; i + 1 < bytes.size(); i += 2) {
+    const auto first = static_cast<unsigned char>(bytes[i]);
+    const auto second = static_cast<unsigned char>(bytes[i + 1]);
+    units[i / 2] = static_cast<char16_t>(bigEndian ? first << 8 | second : second << 8 | first);
+  }
+  for (std::size_t i = 0; i < units.size(); ++i) {
+    if (IsHighSurrogate(units[i]) && i + 1 < units.size() && IsLowSurrogate(units[i + 1])) {
+      ++i;
+    } else if (IsHighSurrogate(units[i]) || IsLowSurrogate(units[i])) {
+      units[i] = kReplacement;
+    }
+  }
+  return EncodeProgram(units);
+}
+
+// UTF-16 that names no byte order takes it from its byte order mark, else little-endian.
+std::string Utf16WithMarkToProgram(std::string_view bytes) {
+  if (bytes.starts_with("\xFE\xFF")) return Utf16ToProgram(bytes.substr(2), true);
+  if (bytes.starts_with("\xFF\xFE")) bytes.remove_prefix(2);
+  return Utf16ToProgram(bytes, false);
 }
 
 std::string EncodeUtf8(std::u16string_view text) {
@@ -415,7 +451,7 @@ std::string LowerAscii(std::string_view s) {
 }
 
 // The character sets a page may name, by their usual labels.
-enum class Source { kUtf8, kProgram, kLatin1, kAscii };
+enum class Source { kUtf8, kProgram, kLatin1, kAscii, kWindows1252, kUtf16, kUtf16Le, kUtf16Be };
 
 struct Label {
   std::string_view name;
@@ -423,7 +459,7 @@ struct Label {
 };
 
 // GBK and GB2312 are subsets of GB18030, so text labelled with them is read as GB18030.
-constexpr std::array<Label, 31> kLabels = {{
+constexpr std::array<Label, 40> kLabels = {{
     {"utf-8", Source::kUtf8},
     {"utf8", Source::kUtf8},
     {"unicode-1-1-utf-8", Source::kUtf8},
@@ -455,6 +491,15 @@ constexpr std::array<Label, 31> kLabels = {{
     {"ascii", Source::kAscii},
     {"ansi_x3.4-1968", Source::kAscii},
     {"csascii", Source::kAscii},
+    {"windows-1252", Source::kWindows1252},
+    {"cp1252", Source::kWindows1252},
+    {"x-cp1252", Source::kWindows1252},
+    {"utf-16", Source::kUtf16},
+    {"utf16", Source::kUtf16},
+    {"utf-16le", Source::kUtf16Le},
+    {"utf16le", Source::kUtf16Le},
+    {"utf-16be", Source::kUtf16Be},
+    {"utf16be", Source::kUtf16Be},
 }};
 
 }  // namespace
@@ -478,9 +523,17 @@ std::optional<std::string> ToProgramCharset(std::string_view bytes, std::string_
     case Source::kProgram:
       return EncodeProgram(DecodeProgram(bytes));
     case Source::kLatin1:
-      return SingleByteToProgram(bytes, 0xFF);
+      return SingleByteToProgram(bytes, Latin1Char);
     case Source::kAscii:
-      return SingleByteToProgram(bytes, 0x7F);
+      return SingleByteToProgram(bytes, AsciiChar);
+    case Source::kWindows1252:
+      return SingleByteToProgram(bytes, Windows1252Char);
+    case Source::kUtf16:
+      return Utf16WithMarkToProgram(bytes);
+    case Source::kUtf16Le:
+      return Utf16ToProgram(bytes, false);
+    case Source::kUtf16Be:
+      return Utf16ToProgram(bytes, true);
   }
   return std::nullopt;
 }

@@ -7,6 +7,7 @@
 #include <algorithm>
 #include <cerrno>
 #include <cstdio>
+#include <optional>
 #include <string>
 #include <string_view>
 
@@ -153,6 +154,61 @@ TEST(Gb18030CodecTest, EveryCodePointEncodesAsIconv) {
     }
   }
   EXPECT_EQ(differing, 0);
+}
+
+struct NamedCharset {
+  const char* label;
+  const char* iconvName;
+};
+
+// Every byte of the single-byte charsets converts as iconv decodes it.
+TEST(Gb18030CodecTest, EverySingleByteCharsetByteConvertsAsIconv) {
+  for (const NamedCharset& charset :
+       {NamedCharset{"iso-8859-1", "ISO-8859-1"}, NamedCharset{"us-ascii", "ASCII"},
+        NamedCharset{"windows-1252", "WINDOWS-1252"}}) {
+    SCOPED_TRACE(charset.label);
+    Reference decoder("UTF-16LE", charset.iconvName);
+    ASSERT_TRUE(decoder.valid());
+    for (int b = 0; b <= 0xFF; ++b) {
+      const std::string byte(1, static_cast<char>(b));
+      EXPECT_EQ(ToProgramCharset(byte, charset.label),
+                FromUtf16(IconvDecode(decoder, byte), Charset::kProgram))
+          << Hex(byte);
+    }
+  }
+}
+
+// Every code point in UTF-16 of either byte order converts as iconv converts it.
+TEST(Gb18030CodecTest, EveryCodePointInUtf16ConvertsAsIconv) {
+  for (const NamedCharset& charset :
+       {NamedCharset{"utf-16le", "UTF-16LE"}, NamedCharset{"utf-16be", "UTF-16BE"}}) {
+    SCOPED_TRACE(charset.label);
+    const bool bigEndian = charset.label == std::string_view("utf-16be");
+    Reference encoder("GB18030", charset.iconvName);
+    ASSERT_TRUE(encoder.valid());
+    int differing = 0;
+    for (char32_t cp = 0; cp <= 0x10FFFF; ++cp) {
+      if (cp >= 0xD800 && cp <= 0xDFFF) continue;
+      const std::u16string units =
+          cp < 0x10000 ? std::u16string(1, static_cast<char16_t>(cp))
+                       : std::u16string{static_cast<char16_t>(0xD800 + ((cp - 0x10000) >> 10)),
+                                        static_cast<char16_t>(0xDC00 + ((cp - 0x10000) & 0x3FF))};
+      std::string bytes;
+      for (const char16_t unit : units) {
+        const char high = static_cast<char>(unit >> 8);
+        const char low = static_cast<char>(unit & 0xFF);
+        bytes += bigEndian ? high : low;
+        bytes += bigEndian ? low : high;
+      }
+      const std::optional<std::string> ours = ToProgramCharset(bytes, charset.label);
+      const std::string theirs = encoder.Convert(bytes.data(), bytes.size(), 2, "?");
+      if (ours != theirs && ++differing <= 5) {
+        ADD_FAILURE() << "U+" << std::hex << static_cast<unsigned>(cp) << " against iconv's "
+                      << Hex(theirs);
+      }
+    }
+    EXPECT_EQ(differing, 0);
+  }
 }
 
 }  // namespace
