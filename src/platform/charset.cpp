@@ -115,14 +115,14 @@ std::size_t ToUnits(char32_t cp, char16_t (&units)[2]) {
   return 2;
 }
 
-// One UTF-8 sequence: its code point, or U+FFFD for a byte that starts no valid one.
-struct Utf8Char {
+// One decoded sequence: its code point, or U+FFFD for a byte that starts no valid one.
+struct DecodedChar {
   char32_t cp;
   std::size_t length;
 };
 
 // Decodes the non-ASCII sequence at the start of [p, p + n), n > 0.
-Utf8Char DecodeUtf8Char(const char* p, std::size_t n) {
+DecodedChar DecodeUtf8Char(const char* p, std::size_t n) {
   auto at = [&](std::size_t k) { return static_cast<unsigned char>(p[k]); };
   const unsigned char b = at(0);
   std::size_t len = 0;
@@ -145,7 +145,9 @@ Utf8Char DecodeUtf8Char(const char* p, std::size_t n) {
   return {cp, len};
 }
 
-std::u16string DecodeUtf8(std::string_view bytes) {
+// Decodes `bytes` with `decodeChar` for each non-ASCII sequence.
+template <DecodedChar (*decodeChar)(const char*, std::size_t)>
+std::u16string DecodeBytes(std::string_view bytes) {
   std::u16string out;
   out.reserve(bytes.size());
   std::size_t i = 0;
@@ -154,11 +156,16 @@ std::u16string DecodeUtf8(std::string_view bytes) {
     const std::size_t ascii = AsciiBytes(bytes.data() + i, n - i);
     AppendAscii(out, bytes.data() + i, ascii);
     i += ascii;
-    if (i == n) break;
-    const Utf8Char c = DecodeUtf8Char(bytes.data() + i, n - i);
-    char16_t units[2];
-    out.append(units, ToUnits(c.cp, units));
-    i += c.length;
+    while (i < n && static_cast<unsigned char>(bytes[i]) >= 0x80) {
+      const DecodedChar c = decodeChar(bytes.data() + i, n - i);
+      i += c.length;
+      if (c.cp < 0x10000) {
+        out.push_back(static_cast<char16_t>(c.cp));
+      } else {
+        char16_t units[2];
+        out.append(units, ToUnits(c.cp, units));
+      }
+    }
   }
   return out;
 }
@@ -186,14 +193,8 @@ char32_t FourByteCodePoint(std::uint32_t index) {
   return offset < range.count ? range.first + offset : 0;
 }
 
-// One GB18030 sequence: its code point, or U+FFFD for a byte that starts no valid one.
-struct ProgramChar {
-  char32_t cp;
-  std::size_t length;
-};
-
 // Decodes the non-ASCII sequence at the start of [p, p + n), n > 0.
-ProgramChar DecodeProgramChar(const char* p, std::size_t n) {
+DecodedChar DecodeProgramChar(const char* p, std::size_t n) {
   auto at = [&](std::size_t k) { return static_cast<unsigned char>(p[k]); };
   if (n >= 2 && IsLead(at(0))) {
     if (IsPairTrail(at(1))) {
@@ -207,29 +208,6 @@ ProgramChar DecodeProgramChar(const char* p, std::size_t n) {
     }
   }
   return {kReplacement, 1};
-}
-
-std::u16string DecodeProgram(std::string_view bytes) {
-  std::u16string out;
-  out.reserve(bytes.size());
-  std::size_t i = 0;
-  const std::size_t n = bytes.size();
-  while (i < n) {
-    const std::size_t ascii = AsciiBytes(bytes.data() + i, n - i);
-    AppendAscii(out, bytes.data() + i, ascii);
-    i += ascii;
-    while (i < n && static_cast<unsigned char>(bytes[i]) >= 0x80) {
-      const ProgramChar c = DecodeProgramChar(bytes.data() + i, n - i);
-      i += c.length;
-      if (c.cp < 0x10000) {
-        out.push_back(static_cast<char16_t>(c.cp));
-      } else {
-        char16_t units[2];
-        out.append(units, ToUnits(c.cp, units));
-      }
-    }
-  }
-  return out;
 }
 
 // A GB18030 sequence packed little-endian into four bytes; the second byte tells two
@@ -344,7 +322,7 @@ std::string Utf8ToProgram(std::string_view bytes) {
     out.append(bytes.data() + i, ascii);
     i += ascii;
     if (i == n) break;
-    const Utf8Char c = DecodeUtf8Char(bytes.data() + i, n - i);
+    const DecodedChar c = DecodeUtf8Char(bytes.data() + i, n - i);
     i += c.length;
     if (const std::uint32_t packed = c.cp < 0x10000 ? tables.bmp[c.cp] : 0; packed != 0) {
       AppendPacked(out, packed);
@@ -505,7 +483,8 @@ constexpr std::array<Label, 40> kLabels = {{
 }  // namespace
 
 std::u16string ToUtf16(std::string_view bytes, Charset from) {
-  return from == Charset::kUtf8 ? DecodeUtf8(bytes) : DecodeProgram(bytes);
+  return from == Charset::kUtf8 ? DecodeBytes<DecodeUtf8Char>(bytes)
+                                : DecodeBytes<DecodeProgramChar>(bytes);
 }
 
 std::string FromUtf16(std::u16string_view text, Charset to) {
@@ -521,7 +500,7 @@ std::optional<std::string> ToProgramCharset(std::string_view bytes, std::string_
     case Source::kUtf8:
       return Utf8ToProgram(bytes);
     case Source::kProgram:
-      return EncodeProgram(DecodeProgram(bytes));
+      return EncodeProgram(DecodeBytes<DecodeProgramChar>(bytes));
     case Source::kLatin1:
       return SingleByteToProgram(bytes, Latin1Char);
     case Source::kAscii:

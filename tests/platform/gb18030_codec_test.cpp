@@ -76,6 +76,13 @@ std::string IconvEncode(Reference& encoder, std::u16string_view units) {
   return encoder.Convert(le.data(), le.size(), 2, "?");
 }
 
+// A code point as UTF-16; a surrogate code point as that unit alone.
+std::u16string Utf16Of(char32_t cp) {
+  if (cp < 0x10000) return std::u16string(1, static_cast<char16_t>(cp));
+  return {static_cast<char16_t>(0xD800 + ((cp - 0x10000) >> 10)),
+          static_cast<char16_t>(0xDC00 + ((cp - 0x10000) & 0x3FF))};
+}
+
 std::string Hex(std::string_view bytes) {
   std::string out;
   for (const char c : bytes) {
@@ -141,10 +148,7 @@ TEST(Gb18030CodecTest, EveryCodePointEncodesAsIconv) {
   ASSERT_TRUE(encoder.valid() && decoder.valid());
   int differing = 0;
   for (char32_t cp = 0; cp <= 0x10FFFF; ++cp) {
-    const std::u16string units =
-        cp < 0x10000 ? std::u16string(1, static_cast<char16_t>(cp))
-                     : std::u16string{static_cast<char16_t>(0xD800 + ((cp - 0x10000) >> 10)),
-                                      static_cast<char16_t>(0xDC00 + ((cp - 0x10000) & 0x3FF))};
+    const std::u16string units = Utf16Of(cp);
     const std::string ours = FromUtf16(units, Charset::kProgram);
     const std::string theirs = IconvEncode(encoder, units);
     if ((ours != theirs || ToUtf16(ours, Charset::kProgram) != IconvDecode(decoder, theirs)) &&
@@ -189,10 +193,7 @@ TEST(Gb18030CodecTest, EveryCodePointInUtf16ConvertsAsIconv) {
     int differing = 0;
     for (char32_t cp = 0; cp <= 0x10FFFF; ++cp) {
       if (cp >= 0xD800 && cp <= 0xDFFF) continue;
-      const std::u16string units =
-          cp < 0x10000 ? std::u16string(1, static_cast<char16_t>(cp))
-                       : std::u16string{static_cast<char16_t>(0xD800 + ((cp - 0x10000) >> 10)),
-                                        static_cast<char16_t>(0xDC00 + ((cp - 0x10000) & 0x3FF))};
+      const std::u16string units = Utf16Of(cp);
       std::string bytes;
       for (const char16_t unit : units) {
         const char high = static_cast<char>(unit >> 8);
