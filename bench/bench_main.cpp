@@ -30,10 +30,16 @@ int main(int argc, char** argv) {
   std::vector<velunar::bench::Figure> figures = velunar::bench::HarvestFigures();
   for (auto& figure : velunar::bench::WindowFigures(self)) figures.push_back(std::move(figure));
   int met = 0;
+  int goals = 0;
   for (const auto& figure : figures) {
-    std::printf("ratio %s %.3f goal <= %g\n", figure.name.c_str(), figure.value, figure.goal);
-    if (figure.value <= figure.goal) ++met;
+    if (!figure.goal) {
+      std::printf("ratio %s %.3f\n", figure.name.c_str(), figure.value);
+      continue;
+    }
+    std::printf("ratio %s %.3f goal <= %g\n", figure.name.c_str(), figure.value, *figure.goal);
+    ++goals;
+    if (figure.value <= *figure.goal) ++met;
   }
-  std::printf("%d met, %d missed\n", met, static_cast<int>(figures.size()) - met);
+  std::printf("%d met, %d missed\n", met, goals - met);
   return 0;
 }

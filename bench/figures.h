@@ -4,16 +4,21 @@
 
 #include <algorithm>
 #include <chrono>
+#include <functional>
+#include <optional>
 #include <string>
 #include <vector>
 
 namespace velunar::bench {
 
-// One reported figure: Velunar's cost over its baseline's, and the most it may be.
+class PageServer;
+
+// One reported figure: Velunar's cost over its baseline's, and the most it may be; a
+// figure without a goal is there for reading only.
 struct Figure {
   std::string name;
   double value = 0;
-  double goal = 0;
+  std::optional<double> goal;
 };
 
 inline double Median(std::vector<double> values) {
@@ -31,27 +36,53 @@ double Seconds(Work&& work) {
   return std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
 }
 
+// Runs each of `works` `rounds` times, turn by turn, each round starting with the next one,
+// and gives the median time of each.
+inline std::vector<double> MedianSeconds(int rounds,
+                                         const std::vector<std::function<void()>>& works) {
+  std::vector<std::vector<double>> times(works.size());
+  for (int round = 0; round < rounds; ++round) {
+    for (std::size_t i = 0; i < works.size(); ++i) {
+      const std::size_t which = (i + static_cast<std::size_t>(round)) % works.size();
+      times[which].push_back(Seconds(works[which]));
+    }
+  }
+  std::vector<double> medians;
+  for (std::vector<double>& t : times) medians.push_back(Median(std::move(t)));
+  return medians;
+}
+
 // Runs `velunar` and `baseline` `rounds` times each, alternating which goes first, and
 // gives the ratio of their median times.
 template <class A, class B>
 double MedianRatio(int rounds, A&& velunar, B&& baseline) {
-  std::vector<double> ours;
-  std::vector<double> theirs;
-  for (int round = 0; round < rounds; ++round) {
-    if (round % 2 == 0) {
-      ours.push_back(Seconds(velunar));
-      theirs.push_back(Seconds(baseline));
-    } else {
-      theirs.push_back(Seconds(baseline));
-      ours.push_back(Seconds(velunar));
-    }
-  }
-  return Median(ours) / Median(theirs);
+  const std::vector<double> medians = MedianSeconds(rounds, {velunar, baseline});
+  return medians[0] / medians[1];
 }
+
+// How a baseline fetches: with `headers` over HTTP/1.0 and a new connection for each
+// request, as the program must, or with curl's defaults over one reused HTTP/1.1
+// connection.
+struct FetchWay {
+  bool keepAlive = false;
+  std::vector<std::string> headers;  // "Name: value"
+};
 
 // The baseline of the loopback figures: one curl handle fetching every address in turn,
 // nothing else. Gives the bytes received.
-std::size_t BareFetch(const std::vector<std::string>& urls);
+std::size_t BareFetch(const std::vector<std::string>& urls, const FetchWay& way);
+
+// The headers the program sends for a page, as `server` receives them from a short
+// harvest. Throws unless a bare fetch with them makes the very same requests, each on a
+// connection of its own.
+std::vector<std::string> ProgramHeaders(PageServer& server);
+
+// The figures of `harvest`, which fetches `pages` pages from `server`, against a bare fetch
+// of the same pages: with the requests the program must make (with a goal), and over one
+// kept-alive connection (for reading).
+std::vector<Figure> HarvestRatios(const std::string& name, double goal,
+                                  const std::function<void()>& harvest, PageServer& server,
+                                  int pages);
 
 std::vector<Figure> HarvestFigures();
 std::vector<Figure> WindowFigures(const std::string& selfPath);

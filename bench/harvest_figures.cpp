@@ -1,5 +1,6 @@
-// Figures of the harvest without a window: over loopback against a bare fetch, per page
-// with a full box against an empty one, and the extraction against a plain scan.
+// Figures of the harvest without a window: over loopback against a bare fetch of the same
+// requests, per page with a full box against an empty one, and the extraction against a
+// plain scan.
 
 #include <benchmark/benchmark.h>
 #include <curl/curl.h>
@@ -79,30 +80,18 @@ class MemoryPages : public PageSource {
   std::size_t next_ = 0;
 };
 
-std::vector<std::string> HarvestUrls(const std::string& host) {
-  std::vector<std::string> urls;
-  for (int i = 0; i < kPages; ++i) {
-    urls.push_back("http://" + host + "/f?kw=bench&pn=" + std::to_string(i * kThreadsPerPage));
-  }
-  return urls;
-}
-
-Figure HarvestVsFetch(const std::vector<std::string>& pages) {
+std::vector<Figure> HarvestVsFetch(const std::vector<std::string>& pages) {
   PageServer server(pages, kThreadsPerPage);
-  const std::vector<std::string> urls = HarvestUrls(server.Host());
   const HarvestParams params{server.Host(), kThreadsPerPage};
-  std::size_t appended = 0;
-  const double ratio = MedianRatio(
-      5,
+  return HarvestRatios(
+      "harvest_vs_fetch", 1.15,
       [&] {
         StringUi ui(kPages, {});
         HttpPageSource source({});
         Harvester(ui, source, params).Run();
-        appended = ui.Box().size();
+        if (ui.Box().empty()) throw std::runtime_error("the harvest appended nothing");
       },
-      [&] { benchmark::DoNotOptimize(BareFetch(urls)); });
-  if (appended == 0) throw std::runtime_error("the harvest appended nothing");
-  return {"harvest_vs_fetch", ratio, 1.15};
+      server, kPages);
 }
 
 Figure BoxScaling(const std::vector<std::string>& pages) {
@@ -169,6 +158,7 @@ Figure ExtractVsScan(const std::string& page) {
 }  // namespace
 
 namespace {
+
 std::size_t OnBareBody(char* data, std::size_t size, std::size_t count, void* user) {
   static_cast<std::string*>(user)->append(data, size * count);
   return size * count;
@@ -176,14 +166,22 @@ std::size_t OnBareBody(char* data, std::size_t size, std::size_t count, void* us
 
 }  // namespace
 
-std::size_t BareFetch(const std::vector<std::string>& urls) {
+std::size_t BareFetch(const std::vector<std::string>& urls, const FetchWay& way) {
   CURL* curl = curl_easy_init();
   if (curl == nullptr) throw std::runtime_error("curl_easy_init");
+  curl_slist* headers = nullptr;
+  for (const std::string& header : way.headers)
+    headers = curl_slist_append(headers, header.c_str());
   std::string body;
   std::size_t total = 0;
   curl_easy_setopt(curl, CURLOPT_WRITEFUNCTION, &OnBareBody);
   curl_easy_setopt(curl, CURLOPT_WRITEDATA, &body);
   curl_easy_setopt(curl, CURLOPT_PROXY, "");
+  if (!way.keepAlive) {
+    curl_easy_setopt(curl, CURLOPT_HTTP_VERSION, static_cast<long>(CURL_HTTP_VERSION_1_0));
+    curl_easy_setopt(curl, CURLOPT_FORBID_REUSE, 1L);
+    curl_easy_setopt(curl, CURLOPT_HTTPHEADER, headers);
+  }
   for (const std::string& url : urls) {
     body.clear();
     curl_easy_setopt(curl, CURLOPT_URL, url.c_str());
@@ -191,13 +189,52 @@ std::size_t BareFetch(const std::vector<std::string>& urls) {
     total += body.size();
   }
   curl_easy_cleanup(curl);
+  curl_slist_free_all(headers);
   return total;
+}
+
+std::vector<std::string> ProgramHeaders(PageServer& server) {
+  constexpr int kCheckPages = 3;
+  StringUi ui(kCheckPages, {});
+  HttpPageSource source({});
+  server.TakeSeen();
+  Harvester(ui, source, {server.Host(), kThreadsPerPage}).Run();
+  const PageServer::Seen program = server.TakeSeen();
+  BareFetch(server.PageUrls(kCheckPages), {false, program.headers});
+  const PageServer::Seen bare = server.TakeSeen();
+  const auto oneEach = [](const PageServer::Seen& seen) {
+    return seen.requests == kCheckPages &&
+           static_cast<int>(seen.clientPorts.size()) == seen.requests;
+  };
+  if (program.forms.size() != 1 || bare.forms != program.forms || !oneEach(program) ||
+      !oneEach(bare)) {
+    throw std::runtime_error("the bare fetch does not make the program's requests");
+  }
+  return program.headers;
+}
+
+std::vector<Figure> HarvestRatios(const std::string& name, double goal,
+                                  const std::function<void()>& harvest, PageServer& server,
+                                  int pages) {
+  const std::vector<std::string> urls = server.PageUrls(pages);
+  const FetchWay likeTheProgram{false, ProgramHeaders(server)};
+  const FetchWay keepAlive{true, {}};
+  std::size_t fetched = 0;
+  const std::vector<double> medians =
+      MedianSeconds(5, {harvest, [&] { fetched = BareFetch(urls, likeTheProgram); },
+                        [&] { benchmark::DoNotOptimize(BareFetch(urls, keepAlive)); }});
+  if (fetched == 0) throw std::runtime_error("the bare fetch got nothing");
+  return {{name, medians[0] / medians[1], goal},
+          {name + "_keep_alive", medians[0] / medians[2], std::nullopt}};
 }
 
 std::vector<Figure> HarvestFigures() {
   const std::string page = ForumPageUtf8();
   const std::vector<std::string> pages = PageVariants(page, kPages);
-  return {HarvestVsFetch(pages), BoxScaling(pages), ExtractVsScan(page)};
+  std::vector<Figure> figures = HarvestVsFetch(pages);
+  figures.push_back(BoxScaling(pages));
+  figures.push_back(ExtractVsScan(page));
+  return figures;
 }
 
 }  // namespace velunar::bench

@@ -1,23 +1,29 @@
 #pragma once
 
 // A loopback HTTP server on its own thread that serves thread-list pages: the page for
-// "pn=N" is pages[N / threadsPerPage % pages.size()].
+// "pn=N" is pages[N / threadsPerPage % pages.size()]. It notes how the requests looked, so
+// that a baseline can be checked to make the same requests as the program.
 
 #include <httplib.h>
 
 #include <chrono>
 #include <cstdlib>
+#include <mutex>
+#include <set>
 #include <stdexcept>
 #include <string>
 #include <thread>
+#include <utility>
 #include <vector>
 
 namespace velunar::bench {
 
 class PageServer {
  public:
-  PageServer(const std::vector<std::string>& pages, int threadsPerPage) : pages_(pages) {
+  PageServer(const std::vector<std::string>& pages, int threadsPerPage)
+      : pages_(pages), threadsPerPage_(threadsPerPage) {
     server_.Get("/f", [this, threadsPerPage](const httplib::Request& req, httplib::Response& res) {
+      Note(req);
       const long pn = std::strtol(req.get_param_value("pn").c_str(), nullptr, 10);
       const std::string& page =
           pages_[static_cast<std::size_t>(pn / threadsPerPage) % pages_.size()];
@@ -39,11 +45,52 @@ class PageServer {
 
   std::string Host() const { return "127.0.0.1:" + std::to_string(port_); }
 
+  // The addresses a harvest of forum "bench" asks for its first `count` pages.
+  std::vector<std::string> PageUrls(int count) const {
+    std::vector<std::string> urls;
+    for (int i = 0; i < count; ++i) {
+      urls.push_back("http://" + Host() + "/f?kw=bench&pn=" + std::to_string(i * threadsPerPage_));
+    }
+    return urls;
+  }
+
+  // The requests since the last call: each distinct form (version and headers), the
+  // headers of the last one, and how many came on how many connections.
+  struct Seen {
+    std::set<std::string> forms;
+    std::vector<std::string> headers;  // "Name: value", without Host
+    int requests = 0;
+    std::set<int> clientPorts;  // one per connection
+  };
+  Seen TakeSeen() {
+    const std::lock_guard<std::mutex> lock(mutex_);
+    return std::exchange(seen_, {});
+  }
+
  private:
+  void Note(const httplib::Request& req) {
+    std::vector<std::string> headers;
+    std::string form = req.version;
+    for (const auto& [name, value] : req.headers) {
+      // The server adds the addresses of the connection as headers of its own.
+      if (name.starts_with("REMOTE_") || name.starts_with("LOCAL_")) continue;
+      form += "\n" + name + ": " + value;
+      if (name != "Host") headers.push_back(name + ": " + value);
+    }
+    const std::lock_guard<std::mutex> lock(mutex_);
+    seen_.forms.insert(form);
+    seen_.headers = std::move(headers);
+    ++seen_.requests;
+    seen_.clientPorts.insert(req.remote_port);
+  }
+
   const std::vector<std::string>& pages_;
+  int threadsPerPage_;
   httplib::Server server_;
   int port_ = 0;
   std::thread thread_;
+  std::mutex mutex_;
+  Seen seen_;
 };
 
 }  // namespace velunar::bench

@@ -1,5 +1,6 @@
-// Figures of the real window (offscreen): a harvest through it against a bare fetch, and
-// start-up with a 10 MB results file against start-up with none, in time and in memory.
+// Figures of the real window (offscreen): a harvest through it against a bare fetch of the
+// same requests, and start-up with a 10 MB results file against start-up with none, in
+// time and in memory.
 
 #include <spawn.h>
 #include <sys/wait.h>
@@ -78,21 +79,12 @@ class NoPages : public PageSource {
   }
 };
 
-std::size_t BareFetchAll(const std::string& host) {
-  std::vector<std::string> urls;
-  for (int i = 0; i < kPages; ++i) {
-    urls.push_back("http://" + host + "/f?kw=bench&pn=" + std::to_string(i * kThreadsPerPage));
-  }
-  return BareFetch(urls);
-}
-
-Figure WindowHarvestVsFetch() {
+std::vector<Figure> WindowHarvestVsFetch() {
   const std::vector<std::string> pages = PageVariants(ForumPageUtf8(), kPages);
   PageServer server(pages, kThreadsPerPage);
   const std::string host = server.Host();
-  std::size_t fetched = 0;
-  const double ratio = MedianRatio(
-      5,
+  return HarvestRatios(
+      "window_harvest_vs_fetch", 1.5,
       [&] {
         QTemporaryDir dir;
         Settings settings = BenchSettings(dir);
@@ -105,9 +97,7 @@ Figure WindowHarvestVsFetch() {
         window.findChild<QPushButton*>(QStringLiteral("按钮1"))->click();
         if (window.Results().empty()) throw std::runtime_error("the window harvested nothing");
       },
-      [&] { fetched = BareFetchAll(host); });
-  if (fetched == 0) throw std::runtime_error("the bare fetch got nothing");
-  return {"window_harvest_vs_fetch", ratio, 1.5};
+      server, kPages);
 }
 
 void WriteResultsFile(const QTemporaryDir& dir) {
@@ -201,7 +191,10 @@ int RunLoadChild(const std::string& programDir) {
 }
 
 std::vector<Figure> WindowFigures(const std::string& selfPath) {
-  return {WindowHarvestVsFetch(), Load10Mb(), Memory10Mb(selfPath)};
+  std::vector<Figure> figures = WindowHarvestVsFetch();
+  figures.push_back(Load10Mb());
+  figures.push_back(Memory10Mb(selfPath));
+  return figures;
 }
 
 }  // namespace velunar::bench

@@ -1,7 +1,7 @@
 #!/usr/bin/env bash
 # Installs what is missing, builds Velunar's benchmarks (Release, in build-bench/) and runs
-# them all in one go. Each prints "ratio NAME VALUE goal <= GOAL"; the last line counts
-# the goals met and missed. Exits 0 either way.
+# them all in one go. Each prints "ratio NAME VALUE goal <= GOAL" (figures for reading only
+# have no goal); the last line counts the goals met and missed. Exits 0 either way.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 scripts/bootstrap.sh

@@ -17,10 +17,13 @@ struct SaveResult {
   std::string error;
 };
 
-// Replaces the file at `path` with `bytes` as a whole: the bytes go to a temporary file
-// beside it, reach the disk, and only then take the target's place, so a failed save
-// leaves the old file as it was. A target without a write bit for anyone is refused
-// (root may write anything, so the mode decides). No temporary file is left behind.
+// Makes the file at `path` hold `bytes`, changing nothing else about it. The bytes go to a
+// temporary file beside it, reach the disk, and only then take the target's place, so a
+// failed save leaves the old file as it was. Where that would change the file itself (the
+// directory may not be written, the file has other links, or its owner, group or mode could
+// not be kept), the file is written in place instead, and a failed write puts the old
+// content back. A target without a write bit for anyone is refused (root may write
+// anything, so the mode decides). No temporary file is left behind.
 SaveResult SaveWholeFile(const std::string& path, std::string_view bytes);
 
 }  // namespace velunar::platform

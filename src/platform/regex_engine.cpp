@@ -3,17 +3,23 @@
 #define PCRE2_CODE_UNIT_WIDTH 16
 #include <pcre2.h>
 
+#include <algorithm>
 #include <atomic>
 #include <cstdint>
+#include <limits>
 
 namespace velunar::platform {
 namespace {
 
 static_assert(sizeof(char16_t) == sizeof(PCRE2_UCHAR));
 
-// Work bounds for one match attempt. A page line of a few megabytes stays well inside
-// them; backtracking that grows exponentially does not, and then the whole call fails.
-constexpr std::uint32_t kMatchLimit = 10'000'000;
+// Work bound for one match attempt: this much plus kStepsPerUnit for each unit of the
+// subject. A lazy group takes one step per unit it passes, so a pattern that passes the
+// subject once or twice always finishes, however long a line without its end marker is;
+// backtracking that grows exponentially still stops after work linear in the subject, and
+// then the whole call fails.
+constexpr std::uint64_t kMatchLimit = 10'000'000;
+constexpr std::uint64_t kStepsPerUnit = 2;
 // Bounds the interpreter's backtracking frames, and with them its heap use.
 constexpr std::uint32_t kDepthLimit = 100'000;
 
@@ -60,7 +66,8 @@ CodeHolder CompilePattern(std::u16string_view pattern, bool ignoreCase, bool mul
   // call; \C could stop a match inside a surrogate pair, so it is refused.
   std::uint32_t options = PCRE2_UTF | PCRE2_MATCH_INVALID_UTF | PCRE2_NEVER_BACKSLASH_C;
   if (ignoreCase) options |= PCRE2_CASELESS;
-  if (multiline) options |= PCRE2_MULTILINE;
+  // Without Multiline "$" is the end of the subject only, not also before a final line feed.
+  options |= multiline ? PCRE2_MULTILINE : PCRE2_DOLLAR_ENDONLY;
   int error = 0;
   PCRE2_SIZE errorOffset = 0;
   CodeHolder code(pcre2_compile(reinterpret_cast<PCRE2_SPTR>(pattern.data()), pattern.size(),
@@ -77,6 +84,9 @@ bool FindMatches(const pcre2_code* code, pcre2_match_context* context, std::u16s
                  bool global, std::size_t groupCount, std::vector<std::size_t>& spans) {
   MatchDataHolder data(pcre2_match_data_create_from_pattern(code, nullptr));
   if (!data) return false;
+  const std::uint64_t limit = kMatchLimit + kStepsPerUnit * subject.size();
+  pcre2_set_match_limit(context, static_cast<std::uint32_t>(std::min<std::uint64_t>(
+                                     limit, std::numeric_limits<std::uint32_t>::max())));
   const std::size_t spansPerMatch = 2 * (groupCount + 1);
   const auto* units = reinterpret_cast<PCRE2_SPTR>(subject.data());
   const PCRE2_SIZE* ovector = pcre2_get_ovector_pointer(data.get());
@@ -170,9 +180,9 @@ std::shared_ptr<RegexEngine> CreateRegexEngine() {
   contexts->compile.reset(pcre2_compile_context_create(nullptr));
   contexts->match.reset(pcre2_match_context_create(nullptr));
   if (!contexts->compile || !contexts->match) return nullptr;
-  // Only a line feed ends a line, so "." never matches one and "$" stops before it.
+  // Only a line feed ends a line, so "." never matches one and a multiline "$" stops before
+  // it.
   pcre2_set_newline(contexts->compile.get(), PCRE2_NEWLINE_LF);
-  pcre2_set_match_limit(contexts->match.get(), kMatchLimit);
   pcre2_set_depth_limit(contexts->match.get(), kDepthLimit);
   return std::shared_ptr<RegexEngine>(new RegexEngine(std::move(contexts)));
 }

@@ -19,9 +19,10 @@ struct Capture {
 };
 
 // A regular-expression engine with the object model of the program: options, a pattern,
-// Execute and Replace. Matching works on UTF-16 text; "." never matches a line feed, and
-// every match attempt is bounded in work, so a hostile pattern or subject makes the call
-// fail instead of running on.
+// Execute and Replace. Matching works on UTF-16 text; "." never matches a line feed;
+// without Multiline "^" and "$" match only at the start and the end of the subject. Every
+// match attempt is bounded in work linear in the subject, so a hostile pattern makes the
+// call fail instead of running on, while a long subject alone never does.
 class RegexEngine {
  public:
   ~RegexEngine();

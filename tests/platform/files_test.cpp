@@ -1,14 +1,18 @@
 #include "platform/files.h"
 
+#include <grp.h>
 #include <gtest/gtest.h>
 #include <signal.h>
 #include <sys/resource.h>
 #include <sys/stat.h>
+#include <sys/wait.h>
+#include <unistd.h>
 
 #include <cerrno>
 #include <cstring>
 #include <filesystem>
 #include <functional>
+#include <optional>
 #include <thread>
 
 #include "support/temp_dir.h"
@@ -150,29 +154,143 @@ TEST(SaveWholeFile, RefusesWhatCannotBeWrittenAndLeavesItAsItWas) {
   }
 }
 
-// A write that breaks off half-way (here: the file-size limit) must not touch the old file.
+// The user and group nobody, whom a child process becomes to save as a user who is not root.
+constexpr uid_t kNobody = 65534;
+constexpr gid_t kNogroup = 65534;
+
+// SaveWholeFile run in a child process that has dropped root for nobody; nullopt when the
+// child could not become nobody or report.
+std::optional<SaveResult> SaveAsNobody(const std::string& path, std::string_view bytes) {
+  int fds[2];
+  if (::pipe(fds) != 0) return std::nullopt;
+  const pid_t child = ::fork();
+  if (child < 0) return std::nullopt;
+  if (child == 0) {
+    ::close(fds[0]);
+    if (::setgroups(0, nullptr) != 0 || ::setgid(kNogroup) != 0 || ::setuid(kNobody) != 0) {
+      ::_exit(2);
+    }
+    const SaveResult result = SaveWholeFile(path, bytes);
+    const std::string report = (result.ok ? "1" : "0") + result.error;
+    const bool sent =
+        ::write(fds[1], report.data(), report.size()) == static_cast<ssize_t>(report.size());
+    ::_exit(sent ? 0 : 3);
+  }
+  ::close(fds[1]);
+  std::string report;
+  char buffer[256];
+  for (ssize_t n; (n = ::read(fds[0], buffer, sizeof buffer)) > 0;) report.append(buffer, n);
+  ::close(fds[0]);
+  int status = 0;
+  ::waitpid(child, &status, 0);
+  if (!WIFEXITED(status) || WEXITSTATUS(status) != 0 || report.empty()) return std::nullopt;
+  return SaveResult{report[0] == '1', report.substr(1)};
+}
+
+// Saving as a user who is not root changes nothing about the file but its content: not
+// its owner, group, mode or links, wherever it lies. A file without a write bit stays as
+// it was.
+TEST(SaveWholeFile, AsAUserWhoIsNotRootChangesNothingButTheContent) {
+  if (::geteuid() != 0) GTEST_SKIP() << "needs root to set up files and become nobody";
+  struct Case {
+    const char* name;
+    uid_t dirOwner;
+    mode_t dirMode;
+    uid_t fileOwner;
+    gid_t fileGroup;
+    mode_t fileMode;
+    bool secondLink;
+    int error;  // 0: the save works
+  };
+  // clang-format off
+  const Case cases[] = {
+      {"ordinary directory",                     kNobody, 0755, kNobody, kNogroup, 0644, false, 0},
+      {"writable file in a read-only directory", 0,       0755, kNobody, kNogroup, 0644, false, 0},
+      {"file with a second hard link",           kNobody, 0755, kNobody, kNogroup, 0644, true,  0},
+      {"another owner's file that all may write", 0,      0777, 0,       0,        0666, false, 0},
+      {"group the saver is not in",              kNobody, 0755, kNobody, 0,        0664, false, 0},
+      {"file mode 0444",                         kNobody, 0755, kNobody, kNogroup, 0444, false, EACCES},
+      {"file mode 0444 in a read-only directory", 0,      0755, kNobody, kNogroup, 0444, false, EACCES},
+  };
+  // clang-format on
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    TempDir top;
+    ::chmod(top.path().c_str(), 0755);  // nobody may pass through
+    const std::string dir = top / "d";
+    const std::string path = dir + "/tieba.txt";
+    const std::string link = dir + "/link.txt";
+    fs::create_directory(dir);
+    WriteBytes(path, "old content");
+    if (c.secondLink) fs::create_hard_link(path, link);
+    ASSERT_EQ(::chown(path.c_str(), c.fileOwner, c.fileGroup), 0);
+    ASSERT_EQ(::chmod(path.c_str(), c.fileMode), 0);
+    ASSERT_EQ(::chown(dir.c_str(), c.dirOwner, c.dirOwner == 0 ? 0 : kNogroup), 0);
+    ASSERT_EQ(::chmod(dir.c_str(), c.dirMode), 0);
+
+    const std::optional<SaveResult> result = SaveAsNobody(path, "new content");
+    ASSERT_TRUE(result.has_value()) << "the child could not become nobody";
+    EXPECT_EQ(result->ok, c.error == 0) << result->error;
+    EXPECT_EQ(result->error, c.error == 0 ? "" : std::strerror(c.error));
+    const char* bytes = c.error == 0 ? "new content" : "old content";
+    EXPECT_EQ(ReadBytes(path), bytes);
+    if (c.secondLink) {
+      EXPECT_EQ(ReadBytes(link), bytes);
+    }
+    struct stat st {};
+    ASSERT_EQ(::stat(path.c_str(), &st), 0);
+    EXPECT_EQ(st.st_uid, c.fileOwner);
+    EXPECT_EQ(st.st_gid, c.fileGroup);
+    EXPECT_EQ(st.st_mode & 07777, c.fileMode);
+    EXPECT_EQ(st.st_nlink, c.secondLink ? 2u : 1u);
+    const std::set<std::string> expected = c.secondLink
+                                               ? std::set<std::string>{"link.txt", "tieba.txt"}
+                                               : std::set<std::string>{"tieba.txt"};
+    std::set<std::string> entries;
+    for (const auto& e : fs::directory_iterator(dir)) entries.insert(e.path().filename());
+    EXPECT_EQ(entries, expected);
+  }
+}
+
+// A write that breaks off half-way (here: the file-size limit) leaves the old file whole,
+// whether the new content went to a temporary file or, for a file with a second link,
+// into the file itself.
 TEST(SaveWholeFile, BrokenWriteKeepsTheOldFileWhole) {
-  TempDir dir;
-  const std::string path = dir / "tieba.txt";
-  WriteBytes(path, "old and whole");
-  struct sigaction ignore {};
-  struct sigaction previous {};
-  ignore.sa_handler = SIG_IGN;
-  ::sigaction(SIGXFSZ, &ignore, &previous);
-  rlimit oldLimit{};
-  ::getrlimit(RLIMIT_FSIZE, &oldLimit);
-  rlimit small = oldLimit;
-  small.rlim_cur = 4096;
-  ::setrlimit(RLIMIT_FSIZE, &small);
+  struct Case {
+    const char* name;
+    bool secondLink;
+  };
+  const Case cases[] = {{"replaced by a rename", false}, {"written in place", true}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    TempDir dir;
+    const std::string path = dir / "tieba.txt";
+    WriteBytes(path, "old and whole");
+    if (c.secondLink) fs::create_hard_link(path, dir / "link.txt");
+    const std::set<std::string> entries = dir.Entries();
+    struct sigaction ignore {};
+    struct sigaction previous {};
+    ignore.sa_handler = SIG_IGN;
+    ::sigaction(SIGXFSZ, &ignore, &previous);
+    rlimit oldLimit{};
+    ::getrlimit(RLIMIT_FSIZE, &oldLimit);
+    rlimit small = oldLimit;
+    small.rlim_cur = 4096;
+    ::setrlimit(RLIMIT_FSIZE, &small);
 
-  const SaveResult result = SaveWholeFile(path, std::string(100'000, 'z'));
+    const SaveResult result = SaveWholeFile(path, std::string(100'000, 'z'));
 
-  ::setrlimit(RLIMIT_FSIZE, &oldLimit);
-  ::sigaction(SIGXFSZ, &previous, nullptr);
-  EXPECT_FALSE(result.ok);
-  EXPECT_EQ(result.error, std::strerror(EFBIG));
-  EXPECT_EQ(ReadBytes(path), "old and whole");
-  EXPECT_EQ(dir.Entries(), std::set<std::string>{"tieba.txt"});
+    ::setrlimit(RLIMIT_FSIZE, &oldLimit);
+    ::sigaction(SIGXFSZ, &previous, nullptr);
+    EXPECT_FALSE(result.ok);
+    EXPECT_EQ(result.error, std::strerror(EFBIG));
+    EXPECT_EQ(ReadBytes(path), "old and whole");
+    if (c.secondLink) {
+      EXPECT_EQ(ReadBytes(dir / "link.txt"), "old and whole");
+      EXPECT_EQ(fs::hard_link_count(path), 2u);
+    }
+    EXPECT_EQ(dir.Entries(), entries);
+  }
 }
 
 }  // namespace

@@ -66,6 +66,10 @@ TEST(RegexEngine, ExecuteFindsMatchesByOptions) {
        {.multiline = true},
        u"a\na",
        {{0, u"a"}, {2, u"a"}}},
+      {"$ is the end of the subject only", u"a$", {}, u"a\n", {}},
+      {"$ at the very end", u"a$", {}, u"a\na", {{2, u"a"}}},
+      {"$ never before a line feed", u"a$", {}, u"a\na\n", {}},
+      {"multiline $ before a final line feed", u"a$", {.multiline = true}, u"a\n", {{0, u"a"}}},
       {"dot never crosses a line feed", u"a.b", {}, u"a\nb a-b", {{4, u"a-b"}}},
       {"dot takes a carriage return", u"a.b", {}, u"a\rb", {{0, u"a\rb"}}},
       {"lazy group stops at the first marker", u":(.*?)\"", {}, u":ab\"c\"", {{0, u":ab\""}}},
@@ -122,6 +126,31 @@ TEST(RegexEngine, BacktrackingBeyondTheLimitFailsTheCall) {
   std::shared_ptr<RegexEngine> engine = MakeEngine(u"^(a+)+$", {.multiline = true});
   EXPECT_EQ(engine->Execute(subject), nullptr);
   EXPECT_EQ(engine->Replace(subject, u""), std::nullopt);
+}
+
+TEST(RegexEngine, ALongLineWithoutTheEndMarkerNeverFailsTheCall) {
+  // Each attempt from the middle marker passes the whole run before it gives up; the
+  // work that takes grows with the run, past any fixed bound.
+  struct LongLineCase {
+    const char* name;
+    Options options;
+    std::size_t run;
+  };
+  const LongLineCase cases[] = {
+      {"11 million units", {}, 11'000'000},
+      {"ignoring case", {.ignoreCase = true}, 11'000'000},
+      {"30 million units", {}, 30'000'000},
+  };
+  for (const LongLineCase& c : cases) {
+    SCOPED_TRACE(c.name);
+    const std::u16string subject = u":alice\"\n:" + std::u16string(c.run, u'x') + u"\n:bob\"";
+    std::shared_ptr<RegexEngine> engine = MakeEngine(u":(.*?)\"", c.options);
+    std::shared_ptr<const MatchCollection> found = engine->Execute(subject);
+    ASSERT_NE(found, nullptr);
+    EXPECT_EQ(Matches(*found),
+              (std::vector<Found>{{0, u":alice\""}, {subject.size() - 5, u":bob\""}}));
+    EXPECT_EQ(engine->Replace(subject, u"-"), u"-\n:" + std::u16string(c.run, u'x') + u"\n-");
+  }
 }
 
 TEST(RegexEngine, SubMatchesGiveOneEntryPerGroup) {

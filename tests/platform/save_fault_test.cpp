@@ -47,25 +47,46 @@ class SmallDisk {
 };
 
 TEST(SaveUnderFaults, AFullDiskKeepsTheOldFileWholeAndLeavesNoTemporaryFile) {
-  SmallDisk disk;
-  if (!disk.mounted()) GTEST_SKIP() << "cannot mount a tmpfs here: " << disk.error();
-  const std::string path = disk.dir() / "tieba.txt";
-  const std::string old(20'000, 'o');
-  WriteBytes(path, old);
-  ASSERT_EQ(ReadBytes(path), old);
+  // A file with a second link is written in place: the disk fills half-way through the
+  // new content, and the old content is put back.
+  struct Case {
+    const char* name;
+    bool secondLink;
+  };
+  const Case cases[] = {{"replaced by a rename", false}, {"written in place", true}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    SmallDisk disk;
+    if (!disk.mounted()) GTEST_SKIP() << "cannot mount a tmpfs here: " << disk.error();
+    const std::string path = disk.dir() / "tieba.txt";
+    const std::string link = disk.dir() / "link.txt";
+    const std::string old(20'000, 'o');
+    WriteBytes(path, old);
+    ASSERT_EQ(ReadBytes(path), old);
+    if (c.secondLink) {
+      ASSERT_EQ(::link(path.c_str(), link.c_str()), 0);
+    }
+    const std::set<std::string> entries = disk.dir().Entries();
 
-  // The old file and the new one do not both fit in 64 KiB.
-  const SaveResult result = SaveWholeFile(path, std::string(60'000, 'n'));
-  EXPECT_FALSE(result.ok);
-  EXPECT_EQ(result.error, std::strerror(ENOSPC));
-  EXPECT_EQ(ReadBytes(path), old);
-  EXPECT_EQ(disk.dir().Entries(), std::set<std::string>{"tieba.txt"});
+    // More than the 64 KiB disk holds.
+    const SaveResult result = SaveWholeFile(path, std::string(70'000, 'n'));
+    EXPECT_FALSE(result.ok);
+    EXPECT_EQ(result.error, std::strerror(ENOSPC));
+    EXPECT_EQ(ReadBytes(path), old);
+    if (c.secondLink) {
+      EXPECT_EQ(ReadBytes(link), old);
+    }
+    EXPECT_EQ(disk.dir().Entries(), entries);
 
-  // The failed attempt gave its space back: a save that fits beside the old file works.
-  const std::string fits(30'000, 'f');
-  EXPECT_TRUE(SaveWholeFile(path, fits).ok);
-  EXPECT_EQ(ReadBytes(path), fits);
-  EXPECT_EQ(disk.dir().Entries(), std::set<std::string>{"tieba.txt"});
+    // The failed attempt gave its space back: a save that fits beside the old file works.
+    const std::string fits(30'000, 'f');
+    EXPECT_TRUE(SaveWholeFile(path, fits).ok);
+    EXPECT_EQ(ReadBytes(path), fits);
+    if (c.secondLink) {
+      EXPECT_EQ(ReadBytes(link), fits);
+    }
+    EXPECT_EQ(disk.dir().Entries(), entries);
+  }
 }
 
 // A child that saves `a` once, says so through `ready`, then saves `b`, `a`, `b` ... until

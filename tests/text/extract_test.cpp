@@ -77,6 +77,32 @@ TEST(ExtractAllBetween, CollectsTheTextsBetweenMarkers) {
   }
 }
 
+TEST(ExtractAllBetween, ALongLineWithoutTheRightMarkerLosesOnlyItsOwnMarker) {
+  // Runs longer than ten million characters: the marker before one gives no match, and
+  // the markers around it still give theirs.
+  struct LongLineCase {
+    const char* name;
+    std::string_view unit;  // UTF-8
+    std::size_t count;
+  };
+  const LongLineCase cases[] = {
+      {"single-byte run", "x", 11'000'000},
+      {"two-byte run", "字", 10'500'000},
+  };
+  const Text marker = Gb(kAuthor);
+  for (const LongLineCase& c : cases) {
+    SCOPED_TRACE(c.name);
+    const Text unit = Gb(c.unit);
+    Text source = marker + "alice\"\n" + marker;
+    source.reserve(source.size() + unit.size() * c.count + 64);
+    for (std::size_t i = 0; i < c.count; ++i) source += unit;
+    source += "\n" + marker + "bob\"";
+    TextArray items;
+    EXPECT_EQ(ExtractAllBetween(source, marker, "\"", items), 2);
+    EXPECT_EQ(items, (TextArray{"alice", "bob"}));
+  }
+}
+
 TEST(ExtractAllBetween, ItemsHoldOnlyTheNewTexts) {
   struct Case {
     const char* source;

@@ -70,30 +70,91 @@ int CreateTemporaryBeside(const std::string& target, std::string& tempPath) {
   return -1;
 }
 
-bool WriteAll(int fd, std::string_view bytes) {
+// Writes `bytes` from `offset` on; false with errno set when a write fails.
+bool WriteAllAt(int fd, std::string_view bytes, off_t offset) {
   while (!bytes.empty()) {
-    const ssize_t n = ::write(fd, bytes.data(), bytes.size());
+    const ssize_t n = ::pwrite(fd, bytes.data(), bytes.size(), offset);
     if (n < 0) {
       if (errno == EINTR) continue;
       return false;
     }
     bytes.remove_prefix(static_cast<std::size_t>(n));
+    offset += n;
   }
   return true;
 }
 
-// Fills the temporary file and closes it; on failure gives the system's reason.
-SaveResult FillTemporary(Fd& fd, std::string_view bytes, const struct stat* old) {
-  // The new file takes the old one's permissions and, where allowed, its owner.
-  if (old != nullptr) {
-    if (::fchmod(fd.get(), old->st_mode & 07777) != 0) return Failure(errno);
-    // Only the superuser may give a file away; otherwise the saver keeps it.
-    [[maybe_unused]] const int owned = ::fchown(fd.get(), old->st_uid, old->st_gid);
+// Reads from the current offset to the end, straight into `content`, sized from the file's
+// length; the byte beyond it shows a file that grew, and files without a length grow it as
+// they go. False with errno set when a read fails; `content` then holds what came.
+bool ReadAll(int fd, ByteString& content) {
+  constexpr std::size_t kMinRoom = 65536;
+  std::size_t expected = 0;
+  struct stat st {};
+  if (::fstat(fd, &st) == 0 && S_ISREG(st.st_mode) && st.st_size > 0) {
+    expected = static_cast<std::size_t>(st.st_size);
   }
-  if (!WriteAll(fd.get(), bytes)) return Failure(errno);
+  content.resize(expected > 0 ? expected + 1 : kMinRoom);
+  std::size_t used = 0;
+  bool ok = true;
+  for (;;) {
+    if (used == content.size()) content.resize(used + std::max(used / 2, kMinRoom));
+    const ssize_t n = ::read(fd, content.data() + used, content.size() - used);
+    if (n < 0 && errno == EINTR) continue;
+    if (n <= 0) {
+      ok = n == 0;
+      break;
+    }
+    used += static_cast<std::size_t>(n);
+  }
+  const int error = errno;
+  content.resize(used);
+  errno = error;
+  return ok;
+}
+
+// Makes the file open on `fd` hold exactly `bytes` and reach the disk.
+bool Overwrite(int fd, std::string_view bytes) {
+  return WriteAllAt(fd, bytes, 0) && ::ftruncate(fd, static_cast<off_t>(bytes.size())) == 0 &&
+         ::fsync(fd) == 0;
+}
+
+// Gives the new file on `fd` the old file's owner, group and mode; false when any of them
+// cannot be kept (only the superuser may give a file away, and the system drops a
+// set-group-ID bit for a group the saver is not in).
+bool KeepOwnerAndMode(int fd, const struct stat& old) {
+  // The owner first: changing it clears the set-user-ID and set-group-ID bits.
+  if (::fchown(fd, old.st_uid, old.st_gid) != 0) return false;
+  if (::fchmod(fd, old.st_mode & 07777) != 0) return false;
+  struct stat now {};
+  return ::fstat(fd, &now) == 0 && now.st_uid == old.st_uid && now.st_gid == old.st_gid &&
+         (now.st_mode & 07777) == (old.st_mode & 07777);
+}
+
+// Fills the temporary file and closes it; on failure gives the system's reason.
+SaveResult FillTemporary(Fd& fd, std::string_view bytes) {
+  if (!WriteAllAt(fd.get(), bytes, 0)) return Failure(errno);
   if (::fsync(fd.get()) != 0) return Failure(errno);
   if (!fd.Close()) return Failure(errno);
   return {true, {}};
+}
+
+// Writes the file itself, so that it keeps its links, owner and mode. The old content is
+// read first and put back when the write fails.
+SaveResult WriteInPlace(const std::string& target, std::string_view bytes) {
+  Fd fd(::open(target.c_str(), O_RDWR | O_CLOEXEC));
+  if (fd.get() < 0) return Failure(errno);
+  ByteString old;
+  if (!ReadAll(fd.get(), old)) return Failure(errno);
+  if (Overwrite(fd.get(), bytes)) {
+    if (!fd.Close()) return Failure(errno);
+    return {true, {}};
+  }
+  SaveResult failed = Failure(errno);
+  if (!Overwrite(fd.get(), old)) {
+    failed.error += " (the old content could not be put back: " + Reason(errno) + ")";
+  }
+  return failed;
 }
 
 void SyncDirectory(const std::string& path) {
@@ -106,25 +167,7 @@ void SyncDirectory(const std::string& path) {
 ByteString ReadWholeFile(const std::string& path) {
   ByteString content;
   Fd fd(::open(path.c_str(), O_RDONLY | O_CLOEXEC));
-  if (fd.get() < 0) return content;
-  // Reads straight into the result, sized from the file's length; the byte beyond it
-  // shows a file that grew, and files without a length grow it as they go.
-  constexpr std::size_t kMinRoom = 65536;
-  std::size_t expected = 0;
-  struct stat st {};
-  if (::fstat(fd.get(), &st) == 0 && S_ISREG(st.st_mode) && st.st_size > 0) {
-    expected = static_cast<std::size_t>(st.st_size);
-  }
-  content.resize(expected > 0 ? expected + 1 : kMinRoom);
-  std::size_t used = 0;
-  for (;;) {
-    if (used == content.size()) content.resize(used + std::max(used / 2, kMinRoom));
-    const ssize_t n = ::read(fd.get(), content.data() + used, content.size() - used);
-    if (n < 0 && errno == EINTR) continue;
-    if (n <= 0) break;
-    used += static_cast<std::size_t>(n);
-  }
-  content.resize(used);
+  if (fd.get() >= 0) ReadAll(fd.get(), content);
   return content;
 }
 
@@ -154,10 +197,21 @@ SaveResult SaveWholeFile(const std::string& path, std::string_view bytes) {
     if (::access(target.c_str(), W_OK) != 0) return Failure(errno);
   }
 
+  // A file with other links keeps them only when it is written in place.
+  if (exists && old.st_nlink > 1) return WriteInPlace(target, bytes);
   std::string tempPath;
   Fd fd(CreateTemporaryBeside(target, tempPath));
-  if (fd.get() < 0) return Failure(errno);
-  SaveResult result = FillTemporary(fd, bytes, exists ? &old : nullptr);
+  if (fd.get() < 0) {
+    // A directory the saver may not write still lets a writable file be written.
+    if (exists && (errno == EACCES || errno == EPERM)) return WriteInPlace(target, bytes);
+    return Failure(errno);
+  }
+  if (exists && !KeepOwnerAndMode(fd.get(), old)) {
+    fd.Close();
+    ::unlink(tempPath.c_str());
+    return WriteInPlace(target, bytes);
+  }
+  SaveResult result = FillTemporary(fd, bytes);
   if (result.ok && ::rename(tempPath.c_str(), target.c_str()) != 0) result = Failure(errno);
   if (!result.ok) {
     ::unlink(tempPath.c_str());
