@@ -1,5 +1,6 @@
 #!/usr/bin/env bash
-# Installs what is missing, builds Velunar with its tests and runs every test.
+# Checks the include layering, installs what is missing, builds Velunar with its tests and
+# runs every test.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 scripts/check-layers.sh
