@@ -1,7 +1,9 @@
 #!/usr/bin/env bash
-# Installs what is missing, builds Velunar with its tests and runs every test.
+# Checks the include layering, installs what is missing, builds Velunar with its tests and
+# runs every test.
 set -euo pipefail
 cd "$(dirname "$0")/.."
+scripts/check-layers.sh
 scripts/bootstrap.sh
 export BUILD_DIR=${BUILD_DIR:-build-test}
 scripts/build.sh RelWithDebInfo -DVELUNAR_BUILD_TESTS=ON

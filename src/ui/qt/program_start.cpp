@@ -2,45 +2,25 @@
 
 #include <QApplication>
 #include <QWindow>
-#include <memory>
 
-#include "app/http_page_source.h"
-#include "app/settings.h"
-#include "platform/apartment.h"
-#include "platform/program_dir.h"
+#include "app/program.h"
 #include "ui/qt/app_icon.h"
 #include "ui/qt/main_window.h"
 #include "ui/qt/message_box.h"
+#include "ui/qt/qt_text.h"
 
 namespace velunar {
-namespace {
-
-// Holds the UI thread in the apartment the regular-expression objects rely on.
-class ApartmentScope {
- public:
-  ApartmentScope() { platform::EnterApartment(); }
-  ~ApartmentScope() { platform::LeaveApartment(); }
-  ApartmentScope(const ApartmentScope&) = delete;
-  ApartmentScope& operator=(const ApartmentScope&) = delete;
-};
-
-}  // namespace
 
 int ProgramStart(int argc, char** argv) {
   QApplication app(argc, argv);
   QApplication::setWindowIcon(AppIcon());
-  ApartmentScope apartment;
+  ProgramSession session;
 
-  const std::string programDir = platform::ProgramDir();
-  platform::MakeCurrentDirectory(programDir);
-  Settings settings = Settings::ForBuild(programDir);
-  HttpPageSource pages(settings.timeouts);
-
-  MainWindow window(std::move(settings), pages);
+  MainWindow window(session.settings(), session.pages());
   window.winId();
   if (window.windowHandle() == nullptr || window.windowHandle()->handle() == nullptr) {
-    ShowMessageBox(QStringLiteral("无法创建主窗口，程序将退出。"));
-    return -1;
+    ShowMessageBox(ToQString(WindowFailedMessage()));
+    return kWindowFailedExitCode;
   }
   window.show();
   window.activateWindow();
