@@ -105,14 +105,15 @@ Figure HarvestVsFetch(const std::vector<std::string>& pages) {
   return {"harvest_vs_fetch", ratio, 1.15};
 }
 
-Figure BoxScaling(const std::vector<std::string>& pages) {
-  constexpr int kHarvestPages = 21;
+constexpr int kScalingPages = 21;
+
+Figure BoxScaling(const std::vector<std::string>& pages, const std::string& name) {
   const Text fullBox = MentionsBox(100'000);
   std::vector<double> full;
   std::vector<double> empty;
   for (int round = 0; round < 5; ++round) {
     for (const bool withBox : {round % 2 == 0, round % 2 != 0}) {
-      StringUi ui(kHarvestPages, withBox ? fullBox : Text());
+      StringUi ui(kScalingPages, withBox ? fullBox : Text());
       MemoryPages source(pages);
       Harvester(ui, source, {"127.0.0.1:9", kThreadsPerPage}).Run();
       const std::vector<double> seconds = ui.PageSeconds();
@@ -120,7 +121,7 @@ Figure BoxScaling(const std::vector<std::string>& pages) {
           .insert((withBox ? full : empty).end(), seconds.begin(), seconds.end());
     }
   }
-  return {"box_scaling", Median(full) / Median(empty), 1.2};
+  return {name, Median(full) / Median(empty), 1.2};
 }
 
 // The baseline: every marker found with memmem, its end with memchr, on the same line.
@@ -197,7 +198,10 @@ std::size_t BareFetch(const std::vector<std::string>& urls) {
 std::vector<Figure> HarvestFigures() {
   const std::string page = ForumPageUtf8();
   const std::vector<std::string> pages = PageVariants(page, kPages);
-  return {HarvestVsFetch(pages), BoxScaling(pages), ExtractVsScan(page)};
+  // Names that hold a space and a CR, so that a mention's end comes inside them.
+  const std::vector<std::string> oddPages = PageVariants(page, kScalingPages, " \r_p");
+  return {HarvestVsFetch(pages), BoxScaling(pages, "box_scaling"),
+          BoxScaling(oddPages, "box_scaling_odd_names"), ExtractVsScan(page)};
 }
 
 }  // namespace velunar::bench

@@ -1,5 +1,6 @@
 #include "app/mentions.h"
 
+#include <algorithm>
 #include <cstring>
 
 #include "base/text_ops.h"
@@ -7,8 +8,15 @@
 namespace velunar {
 namespace {
 
-bool EndsMention(std::string_view text, std::size_t pos) {
-  return pos == text.size() || text[pos] == ' ' || text[pos] == '\r' || text[pos] == '\n';
+// Whether a mention starts in `box` and ends in `added`, which follows it. Its "@" then
+// lies within the last name.size() bytes of the box, so only those are searched.
+bool HoldsAcross(std::string_view box, std::string_view added, std::string_view name) {
+  std::size_t from = box.size() - std::min(box.size(), name.size());
+  // A byte that starts no character is the second half of the one before it.
+  if (!IsCharStart(box, from)) --from;
+  Text joined(box.substr(from));
+  joined += added;
+  return HoldsMention(joined, name);
 }
 
 }  // namespace
@@ -33,13 +41,13 @@ Text MentionsToAppend(std::string_view box, const TextArray& names) {
 }
 
 Text MentionsToAppend(MentionIndex& box, const TextArray& names) {
-  // What the page appends starts with a space or CR, so a mention never spans the box and
-  // it, unless the name itself holds a space or a line break.
   MentionIndex added;
   const auto present = [&](const Text& name) {
-    if (name.find_first_of(" \r\n") != Text::npos)
-      return HoldsMention(box.Box() + added.Box(), name);
-    return box.Holds(name) || added.Holds(name);
+    if (box.Holds(name) || added.Holds(name)) return true;
+    // What the page appends starts with a space or CR, so only a name that holds one of
+    // the mention ends can start in the box and end in what the page appends.
+    return name.find_first_of(kMentionEnds) != Text::npos &&
+           HoldsAcross(box.Box(), added.Box(), name);
   };
   int lineCounter = 1;
   for (const Text& name : names) {

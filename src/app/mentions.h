@@ -1,11 +1,20 @@
 #pragma once
 
+#include <cstddef>
 #include <string_view>
 
 #include "app/mention_index.h"
 #include "base/types.h"
 
 namespace velunar {
+
+// The bytes that end a mention; the end of the text ends one too.
+inline constexpr std::string_view kMentionEnds = " \r\n";
+
+// Whether a mention that runs up to `pos` of `text` ends there.
+inline bool EndsMention(std::string_view text, std::size_t pos) {
+  return pos == text.size() || kMentionEnds.find(text[pos]) != std::string_view::npos;
+}
 
 // True when `box` holds "@" + `name` as a whole mention: the "@" where a character
 // starts, the name followed by a space, CR, LF or the end of the box.

@@ -59,7 +59,15 @@ INSTANTIATE_TEST_SUITE_P(
                    " @\xD2\xF4",
                    {"\xD2\xF4\xC0\xD6", "\xD2\xF4"},
                    " @\xD2\xF4\xC0\xD6"},
-        AppendCase{"text typed by the user counts", "hello @bob and more", {"bob"}, ""}),
+        AppendCase{"text typed by the user counts", "hello @bob and more", {"bob"}, ""},
+        AppendCase{"a name with a space is found where its head is",
+                   " @a @a b\r\n @a c",
+                   {"a b", "a c", "a d", "a b"},
+                   " @a d"},
+        AppendCase{"a name may start in the box and end in what the page adds",
+                   "x @a",
+                   {"b", "a @b", "a @c"},
+                   " @b @a @c"}),
     [](const testing::TestParamInfo<AppendCase>& info) {
       std::string name;
       for (const char* p = info.param.what; *p; ++p) name += std::isalnum(*p) ? *p : '_';
