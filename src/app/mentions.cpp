@@ -4,6 +4,7 @@
 #include <cstring>
 
 #include "base/text_ops.h"
+#include "platform/charset.h"
 
 namespace velunar {
 namespace {
@@ -20,6 +21,23 @@ bool HoldsAcross(std::string_view box, std::string_view added, std::string_view 
 }
 
 }  // namespace
+
+Text MentionName(std::string_view name) {
+  using platform::Charset;
+  // Through UTF-16 as a box holds it, so that bytes it would not give back as they are
+  // (a sequence that is not valid in the code page) come out as it gives them back.
+  const std::u16string units = platform::ToUtf16(TrimName(name), Charset::kProgram);
+  std::u16string spaced;
+  spaced.reserve(units.size());
+  for (std::size_t i = 0; i < units.size(); ++i) {
+    const char16_t c = units[i];
+    if (c == u'\r' && i + 1 < units.size() && units[i + 1] == u'\n') continue;
+    const bool lineBreak = c == u'\r' || c == u'\n' || c == u'\u2028' || c == u'\u2029' ||
+                           c == u'\uFDD0' || c == u'\uFDD1';
+    spaced += lineBreak ? u' ' : c;
+  }
+  return TrimName(platform::FromUtf16(spaced, Charset::kProgram));
+}
 
 bool HoldsMention(std::string_view box, std::string_view name) {
   std::string needle = "@";
@@ -51,10 +69,10 @@ Text MentionsToAppend(MentionIndex& box, const TextArray& names) {
   };
   int lineCounter = 1;
   for (const Text& name : names) {
-    const Text trimmed = TrimName(name);
-    if (!trimmed.empty() && !present(trimmed)) {
+    const Text shown = MentionName(name);
+    if (!shown.empty() && !present(shown)) {
       added.Append(" @");
-      added.Append(trimmed);
+      added.Append(shown);
       ++lineCounter;
     }
     if (lineCounter % 5 == 0) added.Append("\r\n");
