@@ -197,6 +197,25 @@ TEST(MainWindowCommands, SaveWritesTheBoxSaysWhereAndOpensTheDirectory) {
   EXPECT_EQ(next.box, t.ui.box);
 }
 
+TEST(MainWindowCommands, SaveDropsAnyZeroCharacterTheBoxGives) {
+  const struct {
+    std::string box, saved;
+  } cases[] = {
+      {std::string(" @x\0 @y", 7), " @x @y"},
+      {std::string("\0\0a\0", 4), "a"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(testing::PrintToString(c.box));
+    CommandsUnderTest t;
+    NoPages pages;
+    MainWindowCommands commands(t.settings, pages, t.ui);
+    t.ui.box = c.box;
+    commands.OnSaveClicked();
+    EXPECT_EQ(ReadBytes(t.ResultsFile()), c.saved);
+    EXPECT_EQ(t.ui.messages, std::vector<Text>{G("OK.路径是：" + t.ResultsFile())});
+  }
+}
+
 TEST(MainWindowCommands, FailedSaveSaysWhyKeepsTheOldFileAndOpensNothing) {
   struct Case {
     const char* name;

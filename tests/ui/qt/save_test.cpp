@@ -1,6 +1,10 @@
 #include <gtest/gtest.h>
 #include <sys/stat.h>
 
+#include <QClipboard>
+#include <QGuiApplication>
+#include <QInputMethodEvent>
+#include <QKeyEvent>
 #include <QPlainTextEdit>
 #include <QPushButton>
 #include <QTest>
@@ -204,6 +208,44 @@ TEST(SaveResults, OpensTheFileManagerOnTheProgramDirectoryAfterSaving) {
   t.Open();
   Save(t);
   EXPECT_EQ(RecordedStarts(t.fileManager, 1), std::vector<std::string>{"[" + t.programDir + "]"});
+}
+
+TEST(ResultsBox, DropsAZeroCharacterTypedOrPasted) {
+  const QString withZero = QStringLiteral(" @x") + QChar::Null + QStringLiteral(" @y");
+  const struct {
+    const char* name;
+    std::function<void(QPlainTextEdit*)> enter;
+  } cases[] = {
+      {"pasted",
+       [&](QPlainTextEdit* box) {
+         QGuiApplication::clipboard()->setText(withZero);
+         box->paste();
+       }},
+      {"typed",
+       [&](QPlainTextEdit* box) {
+         QKeyEvent key(QEvent::KeyPress, Qt::Key_unknown, Qt::NoModifier, withZero);
+         QCoreApplication::sendEvent(box, &key);
+       }},
+      {"from an input method",
+       [&](QPlainTextEdit* box) {
+         QInputMethodEvent commit;
+         commit.setCommitString(withZero);
+         QCoreApplication::sendEvent(box, &commit);
+       }},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    WindowUnderTest t;
+    t.Open();
+    auto* box = t.Find<QPlainTextEdit>("编辑框2");
+    c.enter(box);
+    EXPECT_EQ(Shown(box), QStringLiteral(" @x @y"));
+    EXPECT_EQ(t.window->Results(), " @x @y");
+    Save(t);
+    EXPECT_EQ(ReadBytes(t.ResultsFile()), " @x @y");
+    t.Open();
+    EXPECT_EQ(t.window->Results(), " @x @y");
+  }
 }
 
 TEST(SaveResults, FailureIsReportedKeepsTheOldFileAndOpensNothing) {
