@@ -248,6 +248,44 @@ TEST(ResultsBox, DropsAZeroCharacterTypedOrPasted) {
   }
 }
 
+// The text document keeps these four characters as line or paragraph breaks, never as
+// characters, so a file holding them shows them as line breaks and saves CR LF there:
+// what the box shows, gives and saves stays one text.
+TEST(SaveResults, SeparatorsTheBoxKeepsAsBreaksAreSavedAsCrLf) {
+  const struct {
+    const char* name;
+    std::string file;
+    int blocks;  // U+2028 breaks a line inside a paragraph
+  } cases[] = {
+      {"U+2028",
+       "a\x81\x36\xA6\x35"
+       "b",
+       1},
+      {"U+2029",
+       "a\x81\x36\xA6\x36"
+       "b",
+       2},
+      {"U+FDD0",
+       "a\x84\x30\xFA\x32"
+       "b",
+       2},
+      {"U+FDD1",
+       "a\x84\x30\xFA\x33"
+       "b",
+       2},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    WindowUnderTest t;
+    WriteBytes(t.ResultsFile(), c.file);
+    t.Open();
+    EXPECT_EQ(t.Find<QPlainTextEdit>("编辑框2")->blockCount(), c.blocks);
+    EXPECT_EQ(t.window->Results(), "a\r\nb");
+    Save(t);
+    EXPECT_EQ(ReadBytes(t.ResultsFile()), "a\r\nb");
+  }
+}
+
 TEST(SaveResults, FailureIsReportedKeepsTheOldFileAndOpensNothing) {
   struct Case {
     const char* name;
