@@ -286,6 +286,47 @@ TEST(SaveResults, SeparatorsTheBoxKeepsAsBreaksAreSavedAsCrLf) {
   }
 }
 
+TEST(AppendResults, GivesThePieceBackAsTheBoxNowEndsWithIt) {
+  const struct {
+    const char* name;
+    std::string piece, kept;
+  } cases[] = {
+      {"plain mentions", " @\xC4\xE3 @x", " @\xC4\xE3 @x"},
+      {"U+2028",
+       " @a\x81\x36\xA6\x35"
+       "b",
+       " @a\r\nb"},
+      {"U+2029",
+       " @a\x81\x36\xA6\x36"
+       "b",
+       " @a\r\nb"},
+      {"U+FDD0",
+       " @a\x84\x30\xFA\x32"
+       "b",
+       " @a\r\nb"},
+      {"U+FDD1",
+       " @a\x84\x30\xFA\x33"
+       "b",
+       " @a\r\nb"},
+      {"bare CR and LF", " @a\rb\nc\r", " @a\r\nb\r\nc\r\n"},
+      {"a lone LF after the CR before", "\n @d", "\r\n @d"},
+      {"a byte the code page has no character for", " @\x80", " @\x84\x31\xA4\x37"},
+  };
+  WindowUnderTest t;
+  WriteBytes(t.ResultsFile(), "loaded");
+  MainWindow& window = t.Open();
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    const Text before = window.Results();
+    EXPECT_EQ(window.AppendResults(c.piece), c.kept);
+    EXPECT_EQ(window.Results(), before + c.kept);
+  }
+  // What Save writes is what the box gives.
+  const Text shown = window.Results();
+  Save(t);
+  EXPECT_EQ(ReadBytes(t.ResultsFile()), shown);
+}
+
 TEST(SaveResults, FailureIsReportedKeepsTheOldFileAndOpensNothing) {
   struct Case {
     const char* name;
