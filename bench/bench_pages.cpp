@@ -71,12 +71,12 @@ std::string ForumPageUtf8() {
   return fixture.find(kAuthorMarkerUtf8) != std::string::npos ? fixture : SynthesizedPage();
 }
 
-std::vector<std::string> PageVariants(const std::string& page, int count) {
+std::vector<std::string> PageVariants(const std::string& page, int count, const std::string& mark) {
   const std::string marker = kAuthorMarkerUtf8;
   std::vector<std::string> pages;
   for (int p = 0; p < count; ++p) {
-    // Every name of page p ends in "_p<p>", so each page brings new authors.
-    const std::string suffix = "_p" + std::to_string(p);
+    // Every name of page p ends in its own suffix, so each page brings new authors.
+    const std::string suffix = mark + std::to_string(p);
     std::string out;
     out.reserve(page.size() + kMarkersPerPage * suffix.size());
     std::size_t from = 0;

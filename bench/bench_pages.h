@@ -16,8 +16,10 @@ inline constexpr const char* kAuthorMarkerUtf8 = "主题作者:";
 // the same size and layout made here, 48 markers over 40 names, some outside GBK.
 std::string ForumPageUtf8();
 
-// `count` pages like ForumPageUtf8(), each with author names of its own.
-std::vector<std::string> PageVariants(const std::string& page, int count);
+// `count` pages like ForumPageUtf8(), each with author names of its own: page p adds
+// `mark` + p to every name.
+std::vector<std::string> PageVariants(const std::string& page, int count,
+                                      const std::string& mark = "_p");
 
 // A results box in the program's code page holding `mentions` distinct mentions, laid out
 // as harvests append them (" @name", CR LF after every fifth).

@@ -94,14 +94,15 @@ std::vector<Figure> HarvestVsFetch(const std::vector<std::string>& pages) {
       server, kPages);
 }
 
-Figure BoxScaling(const std::vector<std::string>& pages) {
-  constexpr int kHarvestPages = 21;
+constexpr int kScalingPages = 21;
+
+Figure BoxScaling(const std::vector<std::string>& pages, const std::string& name) {
   const Text fullBox = MentionsBox(100'000);
   std::vector<double> full;
   std::vector<double> empty;
   for (int round = 0; round < 5; ++round) {
     for (const bool withBox : {round % 2 == 0, round % 2 != 0}) {
-      StringUi ui(kHarvestPages, withBox ? fullBox : Text());
+      StringUi ui(kScalingPages, withBox ? fullBox : Text());
       MemoryPages source(pages);
       Harvester(ui, source, {"127.0.0.1:9", kThreadsPerPage}).Run();
       const std::vector<double> seconds = ui.PageSeconds();
@@ -109,7 +110,7 @@ Figure BoxScaling(const std::vector<std::string>& pages) {
           .insert((withBox ? full : empty).end(), seconds.begin(), seconds.end());
     }
   }
-  return {"box_scaling", Median(full) / Median(empty), 1.2};
+  return {name, Median(full) / Median(empty), 1.2};
 }
 
 // The baseline: every marker found with memmem, its end with memchr, on the same line.
@@ -232,7 +233,10 @@ std::vector<Figure> HarvestFigures() {
   const std::string page = ForumPageUtf8();
   const std::vector<std::string> pages = PageVariants(page, kPages);
   std::vector<Figure> figures = HarvestVsFetch(pages);
-  figures.push_back(BoxScaling(pages));
+  figures.push_back(BoxScaling(pages, "box_scaling"));
+  // Names that hold a space and a CR, so that a mention's end comes inside them.
+  const std::vector<std::string> oddPages = PageVariants(page, kScalingPages, " \r_p");
+  figures.push_back(BoxScaling(oddPages, "box_scaling_odd_names"));
   figures.push_back(ExtractVsScan(page));
   return figures;
 }

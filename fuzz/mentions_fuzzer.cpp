@@ -9,6 +9,7 @@
 #include "app/mentions.h"
 #include "base/text_ops.h"
 #include "fuzz_check.h"
+#include "platform/charset.h"
 
 namespace velunar {
 namespace {
@@ -31,9 +32,9 @@ Text MentionsToAppendSlowly(std::string_view box, const TextArray& names) {
   Text combined(box);
   int lineCounter = 1;
   for (const Text& name : names) {
-    const Text trimmed = TrimName(name);
-    if (!trimmed.empty() && !HoldsMentionSlowly(combined, trimmed)) {
-      combined += " @" + trimmed;
+    const Text shown = MentionName(name);
+    if (!shown.empty() && !HoldsMentionSlowly(combined, shown)) {
+      combined += " @" + shown;
       ++lineCounter;
     }
     if (lineCounter % 5 == 0) combined += "\r\n";
@@ -41,11 +42,11 @@ Text MentionsToAppendSlowly(std::string_view box, const TextArray& names) {
   return combined.substr(box.size());
 }
 
-// Whether `added` is a run of CR LF and " @" + a trimmed name of the page.
+// Whether `added` is a run of CR LF and " @" + a name of the page as mentions hold it.
 bool HoldsOnlyMentionsAndBreaks(std::string_view added, const TextArray& names) {
   std::vector<Text> pieces = {"\r\n"};
   for (const Text& name : names) {
-    if (const Text trimmed = TrimName(name); !trimmed.empty()) pieces.push_back(" @" + trimmed);
+    if (const Text shown = MentionName(name); !shown.empty()) pieces.push_back(" @" + shown);
   }
   std::vector<bool> reached(added.size() + 1, false);
   reached[0] = true;
@@ -56,6 +57,18 @@ bool HoldsOnlyMentionsAndBreaks(std::string_view added, const TextArray& names) 
     }
   }
   return reached[added.size()];
+}
+
+// Whether a box gives `name` back as it is: the same bytes through UTF-16, no line break.
+bool KeptByABox(const Text& name) {
+  using platform::Charset;
+  const std::u16string units = platform::ToUtf16(name, Charset::kProgram);
+  for (const char16_t c : units) {
+    if (c == u'\r' || c == u'\n' || c == u'\u2028' || c == u'\u2029' || c == u'\uFDD0' ||
+        c == u'\uFDD1')
+      return false;
+  }
+  return platform::FromUtf16(units, Charset::kProgram) == name;
 }
 
 bool OnlyBreaks(std::string_view text) {
@@ -79,6 +92,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
 
   for (const Text& name : names) {
     FUZZ_CHECK(HoldsMention(box, name) == HoldsMentionSlowly(box, name));
+    const Text shown = MentionName(name);
+    FUZZ_CHECK(KeptByABox(shown) && MentionName(shown) == shown);
   }
 
   const Text added = MentionsToAppend(box, names);
@@ -86,8 +101,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   FUZZ_CHECK(HoldsOnlyMentionsAndBreaks(added, names));
   const Text after = box + added;
   for (const Text& name : names) {
-    const Text trimmed = TrimName(name);
-    FUZZ_CHECK(trimmed.empty() || HoldsMention(after, trimmed));
+    const Text shown = MentionName(name);
+    FUZZ_CHECK(shown.empty() || HoldsMention(after, shown));
   }
   // The same page once more finds every name present.
   FUZZ_CHECK(OnlyBreaks(MentionsToAppend(after, names)));

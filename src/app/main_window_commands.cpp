@@ -39,7 +39,11 @@ void MainWindowCommands::OnExtractClicked() {
 
 void MainWindowCommands::OnSaveClicked() {
   const std::string path = settings_.ResultsFilePath();
-  const platform::SaveResult saved = platform::SaveWholeFile(path, ui_.Results());
+  // A box holds no zero character; one that a front end let in is dropped rather than
+  // written, since the next start would cut the file there.
+  Text results = ui_.Results();
+  std::erase(results, '\0');
+  const platform::SaveResult saved = platform::SaveWholeFile(path, results);
   if (!saved.ok) {
     ui_.ShowMessage(Texts().failed + ProgramText(path) + "\n" + ProgramText(saved.error));
     return;

@@ -1,16 +1,18 @@
 #pragma once
 
+#include <cstddef>
 #include <string>
 #include <string_view>
-#include <unordered_set>
+#include <unordered_map>
+#include <vector>
 
 #include "base/types.h"
 
 namespace velunar {
 
 // A results box with its mentions indexed, so that a long harvest tests names against a
-// growing box without rescanning it per name. Holds(name) always equals
-// HoldsMention(Box(), name); text appended later is indexed when next asked.
+// growing box without rescanning it per name, whatever the names hold. Holds(name) always
+// equals HoldsMention(Box(), name); text appended later is indexed when next asked.
 class MentionIndex {
  public:
   MentionIndex() = default;
@@ -21,13 +23,21 @@ class MentionIndex {
   bool Holds(std::string_view name);
 
  private:
-  // Indexes every mention that a space, CR or LF already ends.
+  // Indexes every "@" that a space, CR or LF after it has made a whole mention.
   void CatchUp();
 
+  // An indexed "@" and the one before it with the same head (npos for none).
+  struct At {
+    std::size_t pos;
+    std::size_t previous;
+  };
+
   Text box_;
-  // The text after "@" up to the next space, CR or LF, for every "@" that starts a
-  // character before `indexedTo_`.
-  std::unordered_set<std::string> ended_;
+  // Every "@" that starts a character before `indexedTo_`, in box order.
+  std::vector<At> ats_;
+  // The text after "@" up to the next space, CR or LF (the head of every mention that
+  // starts there), mapped to the last "@" in `ats_` that it follows.
+  std::unordered_map<std::string, std::size_t> heads_;
   // Where the text after the last space, CR or LF indexed so far starts; a character
   // starts there, as one does after every byte below 0x80.
   std::size_t indexedTo_ = 0;

@@ -1,17 +1,43 @@
 #include "app/mentions.h"
 
+#include <algorithm>
 #include <cstring>
 
 #include "base/text_ops.h"
+#include "platform/charset.h"
 
 namespace velunar {
 namespace {
 
-bool EndsMention(std::string_view text, std::size_t pos) {
-  return pos == text.size() || text[pos] == ' ' || text[pos] == '\r' || text[pos] == '\n';
+// Whether a mention starts in `box` and ends in `added`, which follows it. Its "@" then
+// lies within the last name.size() bytes of the box, so only those are searched.
+bool HoldsAcross(std::string_view box, std::string_view added, std::string_view name) {
+  std::size_t from = box.size() - std::min(box.size(), name.size());
+  // A byte that starts no character is the second half of the one before it.
+  if (!IsCharStart(box, from)) --from;
+  Text joined(box.substr(from));
+  joined += added;
+  return HoldsMention(joined, name);
 }
 
 }  // namespace
+
+Text MentionName(std::string_view name) {
+  using platform::Charset;
+  // Through UTF-16 as a box holds it, so that bytes it would not give back as they are
+  // (a sequence that is not valid in the code page) come out as it gives them back.
+  const std::u16string units = platform::ToUtf16(TrimName(name), Charset::kProgram);
+  std::u16string spaced;
+  spaced.reserve(units.size());
+  for (std::size_t i = 0; i < units.size(); ++i) {
+    const char16_t c = units[i];
+    if (c == u'\r' && i + 1 < units.size() && units[i + 1] == u'\n') continue;
+    const bool lineBreak = c == u'\r' || c == u'\n' || c == u'\u2028' || c == u'\u2029' ||
+                           c == u'\uFDD0' || c == u'\uFDD1';
+    spaced += lineBreak ? u' ' : c;
+  }
+  return TrimName(platform::FromUtf16(spaced, Charset::kProgram));
+}
 
 bool HoldsMention(std::string_view box, std::string_view name) {
   std::string needle = "@";
@@ -33,20 +59,20 @@ Text MentionsToAppend(std::string_view box, const TextArray& names) {
 }
 
 Text MentionsToAppend(MentionIndex& box, const TextArray& names) {
-  // What the page appends starts with a space or CR, so a mention never spans the box and
-  // it, unless the name itself holds a space or a line break.
   MentionIndex added;
   const auto present = [&](const Text& name) {
-    if (name.find_first_of(" \r\n") != Text::npos)
-      return HoldsMention(box.Box() + added.Box(), name);
-    return box.Holds(name) || added.Holds(name);
+    if (box.Holds(name) || added.Holds(name)) return true;
+    // What the page appends starts with a space or CR, so only a name that holds one of
+    // the mention ends can start in the box and end in what the page appends.
+    return name.find_first_of(kMentionEnds) != Text::npos &&
+           HoldsAcross(box.Box(), added.Box(), name);
   };
   int lineCounter = 1;
   for (const Text& name : names) {
-    const Text trimmed = TrimName(name);
-    if (!trimmed.empty() && !present(trimmed)) {
+    const Text shown = MentionName(name);
+    if (!shown.empty() && !present(shown)) {
       added.Append(" @");
-      added.Append(trimmed);
+      added.Append(shown);
       ++lineCounter;
     }
     if (lineCounter % 5 == 0) added.Append("\r\n");

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <cstddef>
 #include <string_view>
 
 #include "app/mention_index.h"
@@ -7,11 +8,26 @@
 
 namespace velunar {
 
+// The bytes that end a mention; the end of the text ends one too.
+inline constexpr std::string_view kMentionEnds = " \r\n";
+
+// Whether a mention that runs up to `pos` of `text` ends there.
+inline bool EndsMention(std::string_view text, std::size_t pos) {
+  return pos == text.size() || kMentionEnds.find(text[pos]) != std::string_view::npos;
+}
+
 // True when `box` holds "@" + `name` as a whole mention: the "@" where a character
 // starts, the name followed by a space, CR, LF or the end of the box.
 bool HoldsMention(std::string_view box, std::string_view name);
 
-// What one page adds to a box that holds `box`: " @" + the trimmed name for every name
+// A page's name as its mention holds it: trimmed (TrimName), each line break in it made
+// one space, trimmed again, in the form a text box gives back. A line break is CR LF, CR,
+// LF, U+2028 or U+2029, or U+FDD0 or U+FDD1, which text boxes also keep as breaks; a
+// mention never spans two lines, and a box gives back the name as it was appended, so the
+// next run finds it present.
+Text MentionName(std::string_view name);
+
+// What one page adds to a box that holds `box`: " @" + MentionName(name) for every name
 // not yet present (earlier names of the page count as present for later ones), and
 // CR LF whenever the page's line counter, which starts at 1 and counts appended names,
 // stands at a multiple of 5 after a name, appended or not.

@@ -4,7 +4,11 @@
 #include "app/main_window_commands.h"
 
 #include <gtest/gtest.h>
+#include <sched.h>
+#include <sys/mount.h>
 #include <sys/stat.h>
+#include <sys/wait.h>
+#include <unistd.h>
 
 #include <cerrno>
 #include <cstring>
@@ -195,6 +199,83 @@ TEST(MainWindowCommands, SaveWritesTheBoxSaysWhereAndOpensTheDirectory) {
   MainWindowCommands nextCommands(t.settings, pages, next);
   nextCommands.OnMainWindowCreated();
   EXPECT_EQ(next.box, t.ui.box);
+}
+
+TEST(MainWindowCommands, SaveDropsAnyZeroCharacterTheBoxGives) {
+  const struct {
+    std::string box, saved;
+  } cases[] = {
+      {std::string(" @x\0 @y", 7), " @x @y"},
+      {std::string("\0\0a\0", 4), "a"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(testing::PrintToString(c.box));
+    CommandsUnderTest t;
+    NoPages pages;
+    MainWindowCommands commands(t.settings, pages, t.ui);
+    t.ui.box = c.box;
+    commands.OnSaveClicked();
+    EXPECT_EQ(ReadBytes(t.ResultsFile()), c.saved);
+    EXPECT_EQ(t.ui.messages, std::vector<Text>{G("OK.路径是：" + t.ResultsFile())});
+  }
+}
+
+TEST(MainWindowCommands, SaveInAwkwardlyNamedFoldersNamesThemAsTheyAre) {
+  const char* const folders[] = {"two  spaces ", "程序 目录", "say \"hi\"", "it's $HOME; `x` \\"};
+  for (const char* folder : folders) {
+    SCOPED_TRACE(folder);
+    CommandsUnderTest t;
+    t.settings.programDir = t.root / folder;
+    fs::create_directory(t.settings.programDir);
+    NoPages pages;
+    MainWindowCommands commands(t.settings, pages, t.ui);
+    t.ui.box = "x";
+    commands.OnSaveClicked();
+    EXPECT_EQ(t.ResultsFile(), t.root / folder + "/tieba.txt");
+    EXPECT_EQ(ReadBytes(t.ResultsFile()), "x");
+    EXPECT_EQ(t.ui.messages, std::vector<Text>{G("OK.路径是：" + t.ResultsFile())});
+    // The folder reaches the file manager as one argument, byte for byte.
+    EXPECT_EQ(RecordedStarts(t.fileManager, 1),
+              std::vector<std::string>{"[" + t.settings.programDir + "]"});
+  }
+}
+
+// The program in the root folder, run in a child whose root folder is a temporary one
+// (a mount namespace of its own, and the system's /usr for the recorder's shell).
+TEST(MainWindowCommands, SaveInTheRootFolder) {
+  if (::geteuid() != 0) GTEST_SKIP() << "a root folder of the test's own needs root";
+  TempDir jail;
+  fs::create_directory(jail / "usr");
+  for (const char* dir : {"bin", "lib", "lib64"})
+    fs::create_directory_symlink(std::string("usr/") + dir, jail / dir);
+  WriteRecorder(jail / "file-manager");
+  const std::vector<Text> expected = {G("OK.路径是：/tieba.txt")};
+
+  const pid_t child = ::fork();
+  if (child == 0) {
+    const bool jailed =
+        ::unshare(CLONE_NEWNS) == 0 &&
+        ::mount(nullptr, "/", nullptr, MS_REC | MS_PRIVATE, nullptr) == 0 &&
+        ::mount("/usr", (jail / "usr").c_str(), nullptr, MS_BIND | MS_REC, nullptr) == 0 &&
+        ::chroot(jail.path().c_str()) == 0 && ::chdir("/") == 0;
+    if (!jailed) ::_exit(2);
+    Settings settings;
+    settings.programDir = "/";
+    settings.fileManagerCommand = {"/file-manager"};
+    FakeFrontEnd ui;
+    ui.box = "in the root";
+    NoPages pages;
+    MainWindowCommands commands(settings, pages, ui);
+    commands.OnSaveClicked();
+    ::_exit(settings.ResultsFilePath() == "/tieba.txt" && ui.messages == expected ? 0 : 1);
+  }
+  int status = 0;
+  ASSERT_EQ(::waitpid(child, &status, 0), child);
+  ASSERT_TRUE(WIFEXITED(status));
+  if (WEXITSTATUS(status) == 2) GTEST_SKIP() << "no mount namespace of its own here";
+  EXPECT_EQ(WEXITSTATUS(status), 0) << "the path or the message was not as expected";
+  EXPECT_EQ(ReadBytes(jail / "tieba.txt"), "in the root");
+  EXPECT_EQ(RecordedStarts(jail / "file-manager", 1), std::vector<std::string>{"[/]"});
 }
 
 TEST(MainWindowCommands, FailedSaveSaysWhyKeepsTheOldFileAndOpensNothing) {

@@ -47,6 +47,13 @@ TEST(MentionIndexTest, AgreesWithTheScanOnTrickyBoxes) {
        {"a b", "a", "c\r\nd", "c", "e\rf", "b @c"}},
       {"a box without any break", {"@a@b@c"}, {"a@b@c", "b@c", "c", "a"}},
       {"a tab does not end a mention", {" @a\tb "}, {"a", "a\tb"}},
+      {"mentions that share a head",
+       {" @a b", " @a c\r\n @a", " @a b c ", "@a\rb"},
+       {"a b", "a c", "a b c", "a d", "a", "a b c d", "a\rb", "a\r", "b c"}},
+      {"a name with breaks that runs on into the next piece",
+       {" @x", " y", "\r\nz", " @w"},
+       {"x y", "x y\r\nz", "x y\r\nz @w", "y", "z @w"}},
+      {"a head inside a two-byte character", {"\xB0@a b \xB0\xB0@a c"}, {"a b", "a c"}},
   };
   for (const IndexCase& c : cases) ExpectSameAsScan(c);
 }
@@ -79,6 +86,8 @@ TEST(MentionIndexTest, AppendingForAnIndexedBoxMatchesAppendingForItsText) {
       {" @A @B\r\n @C", {"C", "D", "A", "E", "E ", "F", "G"}},
       {" @a", {"a b", "b", "a"}},
       {"\xB0@x", {"x", "x"}},
+      {" @a", {"b", "a @b", "a @b @c", "c"}},
+      {"\xB0", {"@x", "\xB0 @x"}},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.box);

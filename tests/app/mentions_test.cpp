@@ -4,6 +4,9 @@
 
 #include <cctype>
 
+#include "platform/charset.h"
+#include "text/codepage.h"
+
 namespace velunar {
 namespace {
 
@@ -59,12 +62,74 @@ INSTANTIATE_TEST_SUITE_P(
                    " @\xD2\xF4",
                    {"\xD2\xF4\xC0\xD6", "\xD2\xF4"},
                    " @\xD2\xF4\xC0\xD6"},
-        AppendCase{"text typed by the user counts", "hello @bob and more", {"bob"}, ""}),
+        AppendCase{"text typed by the user counts", "hello @bob and more", {"bob"}, ""},
+        AppendCase{"a name with a space is found where its head is",
+                   " @a @a b\r\n @a c",
+                   {"a b", "a c", "a d", "a b"},
+                   " @a d"},
+        AppendCase{"a name may start in the box and end in what the page adds",
+                   "x @a",
+                   {"b", "a @b", "a @c"},
+                   " @b @a @c"}),
     [](const testing::TestParamInfo<AppendCase>& info) {
       std::string name;
       for (const char* p = info.param.what; *p; ++p) name += std::isalnum(*p) ? *p : '_';
       return name;
     });
+
+Text G(const char* utf8) {
+  return Utf16ToMultiByte(MultiByteToUtf16(utf8));
+}
+
+// The results box as a text box gives it back: through UTF-16, every line break in it
+// (CR LF, CR, LF, U+2028, U+2029, and U+FDD0 and U+FDD1 that a text document keeps as
+// breaks) as CR LF.
+Text AsABoxGivesItBack(const Text& text) {
+  using platform::Charset;
+  const std::u16string units = platform::ToUtf16(text, Charset::kProgram);
+  std::u16string shown;
+  for (std::size_t i = 0; i < units.size(); ++i) {
+    const char16_t c = units[i];
+    if (c == u'\r' && i + 1 < units.size() && units[i + 1] == u'\n') continue;
+    const bool lineBreak = c == u'\r' || c == u'\n' || c == u'\u2028' || c == u'\u2029' ||
+                           c == u'\uFDD0' || c == u'\uFDD1';
+    shown += lineBreak ? std::u16string(u"\r\n") : std::u16string(1, c);
+  }
+  return platform::FromUtf16(shown, Charset::kProgram);
+}
+
+TEST(MentionsToAppendTest, ASecondRunOverTheBoxAsGivenBackAddsOnlyLineBreaks) {
+  const struct {
+    const char* what;
+    TextArray names;
+    std::string added;
+  } cases[] = {
+      {"a bare CR, a bare LF and CR LF inside names",
+       {"a\rb", "c\nd", "e\r\nf", "g\r\r\nh"},
+       " @a b @c d @e f @g  h\r\n"},
+      {"breaks at the ends are trimmed away", {"\ra", "b\n", " \r\n c \r", "\r\n"}, " @a @b @c"},
+      {"line and paragraph separators",
+       {G("a\u2028b"), G("c\u2029d"), G("e\uFDD0f"), G("g\uFDD1h")},
+       " @a b @c d @e f @g h\r\n"},
+      {"bytes the code page has no character for",
+       {"a\x80z",
+        "\xFF"
+        "c"},
+       G(" @a\uFFFDz @\uFFFDc")},
+      {"what a box keeps stays",
+       {"a\tb", "c d", G("\u00A0e\u3000f")},
+       G(" @a\tb @c d @\u00A0e\u3000f")},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    const Text added = MentionsToAppend(Text(), c.names);
+    EXPECT_EQ(added, c.added);
+    // Every mention comes back whole and on one line, so the next run finds it.
+    EXPECT_EQ(AsABoxGivesItBack(added), added);
+    const Text again = MentionsToAppend(AsABoxGivesItBack(added), c.names);
+    EXPECT_EQ(again.find_first_not_of("\r\n"), Text::npos) << again;
+  }
+}
 
 TEST(HoldsMentionTest, NeedsAnAtAtACharacterStartAndAWholeName) {
   struct {

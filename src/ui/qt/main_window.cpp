@@ -3,9 +3,11 @@
 #include <QCloseEvent>
 #include <QCoreApplication>
 #include <QGuiApplication>
+#include <QInputMethodEvent>
 #include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
+#include <QMimeData>
 #include <QPlainTextEdit>
 #include <QPushButton>
 #include <QResizeEvent>
@@ -56,6 +58,53 @@ QPushButton* MakeButton(QWidget* parent, const QString& name, const QString& tex
   return button;
 }
 
+QString WithoutZeros(QString text) {
+  return text.remove(QChar::Null);
+}
+
+// 编辑框2. Drops every U+0000 that a paste, a drop, a key or an input method would put in,
+// so that the box never holds one and a saved file always loads back whole.
+class ResultsEdit : public QPlainTextEdit {
+ public:
+  using QPlainTextEdit::QPlainTextEdit;
+
+ protected:
+  void insertFromMimeData(const QMimeData* source) override {
+    if (!source->hasText() || !source->text().contains(QChar::Null)) {
+      QPlainTextEdit::insertFromMimeData(source);
+      return;
+    }
+    QMimeData clean;
+    clean.setText(WithoutZeros(source->text()));
+    QPlainTextEdit::insertFromMimeData(&clean);
+  }
+
+  void keyPressEvent(QKeyEvent* event) override {
+    if (!event->text().contains(QChar::Null)) {
+      QPlainTextEdit::keyPressEvent(event);
+      return;
+    }
+    QKeyEvent clean(event->type(), event->key(), event->modifiers(), event->nativeScanCode(),
+                    event->nativeVirtualKey(), event->nativeModifiers(),
+                    WithoutZeros(event->text()), event->isAutoRepeat(),
+                    static_cast<quint16>(event->count()), event->device());
+    QPlainTextEdit::keyPressEvent(&clean);
+    event->setAccepted(clean.isAccepted());
+  }
+
+  void inputMethodEvent(QInputMethodEvent* event) override {
+    if (!event->commitString().contains(QChar::Null)) {
+      QPlainTextEdit::inputMethodEvent(event);
+      return;
+    }
+    QInputMethodEvent clean(event->preeditString(), event->attributes());
+    clean.setCommitString(WithoutZeros(event->commitString()), event->replacementStart(),
+                          event->replacementLength());
+    QPlainTextEdit::inputMethodEvent(&clean);
+    event->setAccepted(clean.isAccepted());
+  }
+};
+
 }  // namespace
 
 MainWindow::MainWindow(Settings settings, PageSource& pages, QWidget* parent)
@@ -91,7 +140,7 @@ void MainWindow::BuildControls() {
   saveButton_ =
       MakeButton(this, QStringLiteral("按钮2"), QStringLiteral("保存"), {392, 48, 80, 32});
 
-  resultsEdit_ = new QPlainTextEdit(this);
+  resultsEdit_ = new ResultsEdit(this);
   resultsEdit_->setObjectName(QStringLiteral("编辑框2"));
   resultsEdit_->setGeometry(16, 96, 488, 224);
   resultsEdit_->setFrameStyle(QFrame::StyledPanel | QFrame::Sunken);

@@ -110,13 +110,17 @@ Text AppendBoxText(QPlainTextEdit& box, const Text& text) {
   document.setUndoRedoEnabled(false);
   QTextCursor cursor(&document);
   cursor.movePosition(QTextCursor::End);
+  const int start = cursor.position();
   cursor.insertText(piece);
   document.setUndoRedoEnabled(true);
   box.setTextCursor(cursor);
   box.ensureCursorVisible();
-  QString asRead = piece;
-  asRead.replace(QLatin1Char('\n'), QChar::ParagraphSeparator);
-  return FromBoxString(asRead);
+  // Read back from the document rather than foreseen: it keeps some characters as breaks
+  // (U+2029, U+FDD0, U+FDD1), and the piece must be exactly what the box now ends with.
+  QTextCursor inserted(&document);
+  inserted.setPosition(start);
+  inserted.movePosition(QTextCursor::End, QTextCursor::KeepAnchor);
+  return FromBoxString(inserted.selectedText());
 }
 
 }  // namespace velunar

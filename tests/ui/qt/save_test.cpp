@@ -1,6 +1,10 @@
 #include <gtest/gtest.h>
 #include <sys/stat.h>
 
+#include <QClipboard>
+#include <QGuiApplication>
+#include <QInputMethodEvent>
+#include <QKeyEvent>
 #include <QPlainTextEdit>
 #include <QPushButton>
 #include <QTest>
@@ -204,6 +208,123 @@ TEST(SaveResults, OpensTheFileManagerOnTheProgramDirectoryAfterSaving) {
   t.Open();
   Save(t);
   EXPECT_EQ(RecordedStarts(t.fileManager, 1), std::vector<std::string>{"[" + t.programDir + "]"});
+}
+
+TEST(ResultsBox, DropsAZeroCharacterTypedOrPasted) {
+  const QString withZero = QStringLiteral(" @x") + QChar::Null + QStringLiteral(" @y");
+  const struct {
+    const char* name;
+    std::function<void(QPlainTextEdit*)> enter;
+  } cases[] = {
+      {"pasted",
+       [&](QPlainTextEdit* box) {
+         QGuiApplication::clipboard()->setText(withZero);
+         box->paste();
+       }},
+      {"typed",
+       [&](QPlainTextEdit* box) {
+         QKeyEvent key(QEvent::KeyPress, Qt::Key_unknown, Qt::NoModifier, withZero);
+         QCoreApplication::sendEvent(box, &key);
+       }},
+      {"from an input method",
+       [&](QPlainTextEdit* box) {
+         QInputMethodEvent commit;
+         commit.setCommitString(withZero);
+         QCoreApplication::sendEvent(box, &commit);
+       }},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    WindowUnderTest t;
+    t.Open();
+    auto* box = t.Find<QPlainTextEdit>("编辑框2");
+    c.enter(box);
+    EXPECT_EQ(Shown(box), QStringLiteral(" @x @y"));
+    EXPECT_EQ(t.window->Results(), " @x @y");
+    Save(t);
+    EXPECT_EQ(ReadBytes(t.ResultsFile()), " @x @y");
+    t.Open();
+    EXPECT_EQ(t.window->Results(), " @x @y");
+  }
+}
+
+// The text document keeps these four characters as line or paragraph breaks, never as
+// characters, so a file holding them shows them as line breaks and saves CR LF there:
+// what the box shows, gives and saves stays one text.
+TEST(SaveResults, SeparatorsTheBoxKeepsAsBreaksAreSavedAsCrLf) {
+  const struct {
+    const char* name;
+    std::string file;
+    int blocks;  // U+2028 breaks a line inside a paragraph
+  } cases[] = {
+      {"U+2028",
+       "a\x81\x36\xA6\x35"
+       "b",
+       1},
+      {"U+2029",
+       "a\x81\x36\xA6\x36"
+       "b",
+       2},
+      {"U+FDD0",
+       "a\x84\x30\xFA\x32"
+       "b",
+       2},
+      {"U+FDD1",
+       "a\x84\x30\xFA\x33"
+       "b",
+       2},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    WindowUnderTest t;
+    WriteBytes(t.ResultsFile(), c.file);
+    t.Open();
+    EXPECT_EQ(t.Find<QPlainTextEdit>("编辑框2")->blockCount(), c.blocks);
+    EXPECT_EQ(t.window->Results(), "a\r\nb");
+    Save(t);
+    EXPECT_EQ(ReadBytes(t.ResultsFile()), "a\r\nb");
+  }
+}
+
+TEST(AppendResults, GivesThePieceBackAsTheBoxNowEndsWithIt) {
+  const struct {
+    const char* name;
+    std::string piece, kept;
+  } cases[] = {
+      {"plain mentions", " @\xC4\xE3 @x", " @\xC4\xE3 @x"},
+      {"U+2028",
+       " @a\x81\x36\xA6\x35"
+       "b",
+       " @a\r\nb"},
+      {"U+2029",
+       " @a\x81\x36\xA6\x36"
+       "b",
+       " @a\r\nb"},
+      {"U+FDD0",
+       " @a\x84\x30\xFA\x32"
+       "b",
+       " @a\r\nb"},
+      {"U+FDD1",
+       " @a\x84\x30\xFA\x33"
+       "b",
+       " @a\r\nb"},
+      {"bare CR and LF", " @a\rb\nc\r", " @a\r\nb\r\nc\r\n"},
+      {"a lone LF after the CR before", "\n @d", "\r\n @d"},
+      {"a byte the code page has no character for", " @\x80", " @\x84\x31\xA4\x37"},
+  };
+  WindowUnderTest t;
+  WriteBytes(t.ResultsFile(), "loaded");
+  MainWindow& window = t.Open();
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    const Text before = window.Results();
+    EXPECT_EQ(window.AppendResults(c.piece), c.kept);
+    EXPECT_EQ(window.Results(), before + c.kept);
+  }
+  // What Save writes is what the box gives.
+  const Text shown = window.Results();
+  Save(t);
+  EXPECT_EQ(ReadBytes(t.ResultsFile()), shown);
 }
 
 TEST(SaveResults, FailureIsReportedKeepsTheOldFileAndOpensNothing) {
