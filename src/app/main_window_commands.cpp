@@ -4,6 +4,7 @@
 #include <vector>
 
 #include "app/program_text.h"
+#include "app/results_file.h"
 #include "base/text_ops.h"
 #include "platform/files.h"
 #include "platform/opener.h"
@@ -39,13 +40,13 @@ void MainWindowCommands::OnExtractClicked() {
 
 void MainWindowCommands::OnSaveClicked() {
   const std::string path = settings_.ResultsFilePath();
-  const platform::SaveResult saved = platform::SaveWholeFile(path, ui_.Results());
+  const platform::SaveResult saved = SaveResultsFile(settings_, ui_.Results());
   if (!saved.ok) {
     ui_.ShowMessage(Texts().failed + ProgramText(path) + "\n" + ProgramText(saved.error));
     return;
   }
   std::vector<std::string> command = settings_.fileManagerCommand;
-  command.push_back(settings_.programDir);
+  command.push_back(settings_.resultsDir);
   platform::StartProgram(command);
   ui_.ShowMessage(Texts().saved + ProgramText(path));
 }

@@ -140,7 +140,7 @@ struct CommandsUnderTest {
     fs::create_directory(programDir);
     WriteRecorder(fileManager);
     WriteRecorder(opener);
-    settings.programDir = programDir;
+    settings.resultsDir = programDir;
     settings.forumHost = "127.0.0.1:9";
     settings.contactUrl = "http://127.0.0.1:9/contact?uin=1&x=y";
     settings.websiteUrl = "http://127.0.0.1:9/site";
@@ -191,6 +191,29 @@ TEST(MainWindowCommands, SaveWritesTheBoxSaysWhereAndOpensTheDirectory) {
   EXPECT_EQ(RecordedStarts(t.fileManager, 1), std::vector<std::string>{"[" + t.programDir + "]"});
 
   // What was saved is what the next start loads.
+  FakeFrontEnd next;
+  MainWindowCommands nextCommands(t.settings, pages, next);
+  nextCommands.OnMainWindowCreated();
+  EXPECT_EQ(next.box, t.ui.box);
+}
+
+TEST(MainWindowCommands, InTheUserDataFolderSaveMakesItAndTheNextStartLoadsFromIt) {
+  CommandsUnderTest t;
+  const std::string dataDir = t.root / "data home/velunar";
+  t.settings.resultsDir = dataDir;
+  t.settings.resultsLocation = ResultsLocation::kUserData;
+  NoPages pages;
+  MainWindowCommands commands(t.settings, pages, t.ui);
+  commands.OnMainWindowCreated();
+  EXPECT_FALSE(fs::exists(dataDir));  // loading makes nothing
+
+  t.ui.box = G(" @甲 @😀");
+  commands.OnSaveClicked();
+  EXPECT_EQ(ReadBytes(dataDir + "/tieba.txt"), G(" @甲 @😀"));
+  EXPECT_EQ(t.ui.messages, std::vector<Text>{G("OK.路径是：" + dataDir + "/tieba.txt")});
+  EXPECT_EQ(RecordedStarts(t.fileManager, 1), std::vector<std::string>{"[" + dataDir + "]"});
+  EXPECT_TRUE(fs::is_empty(t.programDir));
+
   FakeFrontEnd next;
   MainWindowCommands nextCommands(t.settings, pages, next);
   nextCommands.OnMainWindowCreated();
