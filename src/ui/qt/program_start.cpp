@@ -6,6 +6,7 @@
 
 #include "app/http_page_source.h"
 #include "app/settings.h"
+#include "build_settings.h"
 #include "platform/apartment.h"
 #include "platform/program_dir.h"
 #include "ui/qt/app_icon.h"
@@ -29,6 +30,8 @@ class ApartmentScope {
 int ProgramStart(int argc, char** argv) {
   QApplication app(argc, argv);
   QApplication::setWindowIcon(AppIcon());
+  // Lets the desktop match the window to the installed entry and its icon.
+  QGuiApplication::setDesktopFileName(QString::fromLatin1(build::kAppId));
   ApartmentScope apartment;
 
   const std::string programDir = platform::ProgramDir();
