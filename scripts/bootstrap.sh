@@ -8,6 +8,8 @@ packages=(
   qt6-base-dev libgl-dev
   libcurl4-openssl-dev libpcre2-dev
   libgtest-dev libgmock-dev libcpp-httplib-dev libbenchmark-dev
+  qt6-svg-dev
+  desktop-file-utils appstream file
   fonts-noto-cjk
   xdg-utils
   "$@"

@@ -26,4 +26,9 @@ struct SaveResult {
 // anything, so the mode decides). No temporary file is left behind.
 SaveResult SaveWholeFile(const std::string& path, std::string_view bytes);
 
+// Makes the directory `path` (absolute) and each missing one above it, new ones with mode
+// 0700 as the XDG base-directory rules ask; existing ones keep their mode. Fails with the
+// system's reason when a part of the path is not a directory or cannot be made.
+SaveResult MakeDirectories(const std::string& path);
+
 }  // namespace velunar::platform

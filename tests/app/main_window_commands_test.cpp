@@ -144,7 +144,7 @@ struct CommandsUnderTest {
     fs::create_directory(programDir);
     WriteRecorder(fileManager);
     WriteRecorder(opener);
-    settings.programDir = programDir;
+    settings.resultsDir = programDir;
     settings.forumHost = "127.0.0.1:9";
     settings.contactUrl = "http://127.0.0.1:9/contact?uin=1&x=y";
     settings.websiteUrl = "http://127.0.0.1:9/site";
@@ -225,8 +225,8 @@ TEST(MainWindowCommands, SaveInAwkwardlyNamedFoldersNamesThemAsTheyAre) {
   for (const char* folder : folders) {
     SCOPED_TRACE(folder);
     CommandsUnderTest t;
-    t.settings.programDir = t.root / folder;
-    fs::create_directory(t.settings.programDir);
+    t.settings.resultsDir = t.root / folder;
+    fs::create_directory(t.settings.resultsDir);
     NoPages pages;
     MainWindowCommands commands(t.settings, pages, t.ui);
     t.ui.box = "x";
@@ -236,7 +236,7 @@ TEST(MainWindowCommands, SaveInAwkwardlyNamedFoldersNamesThemAsTheyAre) {
     EXPECT_EQ(t.ui.messages, std::vector<Text>{G("OK.路径是：" + t.ResultsFile())});
     // The folder reaches the file manager as one argument, byte for byte.
     EXPECT_EQ(RecordedStarts(t.fileManager, 1),
-              std::vector<std::string>{"[" + t.settings.programDir + "]"});
+              std::vector<std::string>{"[" + t.settings.resultsDir + "]"});
   }
 }
 
@@ -260,7 +260,7 @@ TEST(MainWindowCommands, SaveInTheRootFolder) {
         ::chroot(jail.path().c_str()) == 0 && ::chdir("/") == 0;
     if (!jailed) ::_exit(2);
     Settings settings;
-    settings.programDir = "/";
+    settings.resultsDir = "/";
     settings.fileManagerCommand = {"/file-manager"};
     FakeFrontEnd ui;
     ui.box = "in the root";
@@ -276,6 +276,29 @@ TEST(MainWindowCommands, SaveInTheRootFolder) {
   EXPECT_EQ(WEXITSTATUS(status), 0) << "the path or the message was not as expected";
   EXPECT_EQ(ReadBytes(jail / "tieba.txt"), "in the root");
   EXPECT_EQ(RecordedStarts(jail / "file-manager", 1), std::vector<std::string>{"[/]"});
+}
+
+TEST(MainWindowCommands, InTheUserDataFolderSaveMakesItAndTheNextStartLoadsFromIt) {
+  CommandsUnderTest t;
+  const std::string dataDir = t.root / "data home/velunar";
+  t.settings.resultsDir = dataDir;
+  t.settings.resultsLocation = ResultsLocation::kUserData;
+  NoPages pages;
+  MainWindowCommands commands(t.settings, pages, t.ui);
+  commands.OnMainWindowCreated();
+  EXPECT_FALSE(fs::exists(dataDir));  // loading makes nothing
+
+  t.ui.box = G(" @甲 @😀");
+  commands.OnSaveClicked();
+  EXPECT_EQ(ReadBytes(dataDir + "/tieba.txt"), G(" @甲 @😀"));
+  EXPECT_EQ(t.ui.messages, std::vector<Text>{G("OK.路径是：" + dataDir + "/tieba.txt")});
+  EXPECT_EQ(RecordedStarts(t.fileManager, 1), std::vector<std::string>{"[" + dataDir + "]"});
+  EXPECT_TRUE(fs::is_empty(t.programDir));
+
+  FakeFrontEnd next;
+  MainWindowCommands nextCommands(t.settings, pages, next);
+  nextCommands.OnMainWindowCreated();
+  EXPECT_EQ(next.box, t.ui.box);
 }
 
 TEST(MainWindowCommands, FailedSaveSaysWhyKeepsTheOldFileAndOpensNothing) {

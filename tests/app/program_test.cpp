@@ -18,8 +18,9 @@ TEST(ProgramSession, HoldsTheApartmentAndWorksFromTheProgramDirectory) {
   {
     ProgramSession session;
     EXPECT_EQ(platform::ApartmentDepth(), depth + 1);
-    EXPECT_EQ(session.settings().programDir, fs::canonical("/proc/self/exe").parent_path());
-    EXPECT_EQ(fs::current_path(), session.settings().programDir);
+    const fs::path programDir = fs::canonical("/proc/self/exe").parent_path();
+    EXPECT_EQ(fs::current_path(), programDir);
+    EXPECT_EQ(session.settings().resultsDir, programDir);
   }
   EXPECT_EQ(platform::ApartmentDepth(), depth);
   fs::current_path(before);

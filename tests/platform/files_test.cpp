@@ -255,6 +255,47 @@ TEST(SaveWholeFile, AsAUserWhoIsNotRootChangesNothingButTheContent) {
 // A write that breaks off half-way (here: the file-size limit) leaves the old file whole,
 // whether the new content went to a temporary file or, for a file with a second link,
 // into the file itself.
+
+TEST(MakeDirectories, MakesEachMissingFolderPrivateAndLeavesExistingOnesAlone) {
+  TempDir dir;
+  ::chmod(dir.path().c_str(), 0751);
+  const mode_t mask = ::umask(0);
+  const SaveResult made = MakeDirectories(dir / "a//b/c");
+  ::umask(mask);
+  ASSERT_TRUE(made.ok) << made.error;
+  for (const char* part : {"a", "a/b", "a/b/c"}) EXPECT_EQ(ModeOf(dir / part), 0700u) << part;
+  EXPECT_EQ(ModeOf(dir.path()), 0751u);
+  // Everything there already: nothing to do.
+  EXPECT_TRUE(MakeDirectories(dir / "a/b/c/").ok);
+  EXPECT_TRUE(MakeDirectories("/").ok);
+}
+
+TEST(MakeDirectories, FailsWhereAFolderCannotBe) {
+  struct Case {
+    const char* name;
+    std::string path;  // relative to the directory, or as given when it has no "/" prefix
+    int error;
+  };
+  const Case cases[] = {
+      {"file in the way", "file", ENOTDIR},
+      {"file above", "file/sub", ENOTDIR},
+      {"relative path", "relative/dir", EINVAL},
+      {"empty path", "", EINVAL},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    TempDir dir;
+    WriteBytes(dir / "file", "x");
+    const bool absolute = c.path.starts_with("file");
+    const SaveResult result = MakeDirectories(absolute ? dir / c.path : c.path);
+    EXPECT_FALSE(result.ok);
+    EXPECT_EQ(result.error, std::strerror(c.error));
+    EXPECT_EQ(dir.Entries(), std::set<std::string>{"file"});
+  }
+  EXPECT_FALSE(fs::exists("relative"));
+}
+
+// A write that breaks off half-way (here: the file-size limit) must not touch the old file.
 TEST(SaveWholeFile, BrokenWriteKeepsTheOldFileWhole) {
   struct Case {
     const char* name;

@@ -221,4 +221,21 @@ SaveResult SaveWholeFile(const std::string& path, std::string_view bytes) {
   return result;
 }
 
+SaveResult MakeDirectories(const std::string& path) {
+  if (path.empty() || path.front() != '/') return Failure(EINVAL);
+  // Each prefix that ends before a slash, then the whole path; repeated slashes make
+  // empty steps that are skipped.
+  for (std::size_t end = path.find('/', 1);; end = path.find('/', end + 1)) {
+    const std::string part = path.substr(0, end);
+    if (!part.ends_with('/') && ::mkdir(part.c_str(), 0700) != 0 && errno != EEXIST) {
+      return Failure(errno);
+    }
+    if (end == std::string::npos) break;
+  }
+  struct stat st {};
+  if (::stat(path.c_str(), &st) != 0) return Failure(errno);
+  if (!S_ISDIR(st.st_mode)) return Failure(ENOTDIR);
+  return {true, {}};
+}
+
 }  // namespace velunar::platform

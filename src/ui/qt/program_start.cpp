@@ -4,6 +4,7 @@
 #include <QWindow>
 
 #include "app/program.h"
+#include "build_settings.h"
 #include "ui/qt/app_icon.h"
 #include "ui/qt/main_window.h"
 #include "ui/qt/message_box.h"
@@ -15,6 +16,8 @@ int ProgramStart(int argc, char** argv) {
   QApplication app(argc, argv);
   QApplication::setWindowIcon(AppIcon());
   ProgramSession session;
+  // Lets the desktop match the window to the installed entry and its icon.
+  QGuiApplication::setDesktopFileName(QString::fromLatin1(build::kAppId));
 
   MainWindow window(session.settings(), session.pages());
   window.winId();

@@ -133,7 +133,7 @@ struct WindowUnderTest {
     std::filesystem::create_directory(programDir);
     WriteRecorder(fileManager);
     WriteRecorder(opener);
-    settings.programDir = programDir;
+    settings.resultsDir = programDir;
     settings.forumHost = "127.0.0.1:9";
     settings.contactUrl = "http://127.0.0.1:9/contact?uin=1&x=y";
     settings.websiteUrl = "http://127.0.0.1:9/site";

@@ -1,0 +1,22 @@
+# The Debian package that scripts/package.sh builds: CPack's DEB generator over the
+# install rules, for a prefix of /usr.
+set(CPACK_GENERATOR DEB)
+set(CPACK_PACKAGE_NAME velunar)
+set(CPACK_PACKAGE_VENDOR "The Velunar developers")
+set(CPACK_PACKAGE_CONTACT "The Velunar developers")
+set(CPACK_PACKAGE_DESCRIPTION_SUMMARY
+    "collects the thread authors of a Baidu Tieba forum as @-mentions")
+set(CPACK_PACKAGE_DESCRIPTION
+    "A one-window tool for Baidu Tieba users: it downloads a forum's thread-list pages,
+picks out the thread authors' names and lists each new one as an @-mention, ready to be
+copied into a post. The list is kept in the user's data folder.")
+set(CPACK_PACKAGING_INSTALL_PREFIX /usr)
+set(CPACK_STRIP_FILES ON)
+set(CPACK_DEBIAN_FILE_NAME DEB-DEFAULT)
+set(CPACK_DEBIAN_PACKAGE_SECTION net)
+# The libraries come from the binary (dpkg-shlibdeps); the rest are used without being
+# linked: fonts for the Chinese captions and the emoji in names, xdg-open for the file
+# manager and the links.
+set(CPACK_DEBIAN_PACKAGE_SHLIBDEPS ON)
+set(CPACK_DEBIAN_PACKAGE_DEPENDS "fonts-noto-cjk, fonts-noto-color-emoji, xdg-utils")
+include(CPack)

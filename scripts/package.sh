@@ -1,0 +1,21 @@
+#!/usr/bin/env bash
+# Builds the Debian package dist/velunar_VERSION_amd64.deb: a Release build that keeps
+# tieba.txt in the user's data folder, packed by CPack with the libraries it needs found
+# by dpkg-shlibdeps. Older packages in dist/ are removed, so that
+#   sudo apt install ./dist/velunar_*_amd64.deb
+# installs this one.
+set -euo pipefail
+cd "$(dirname "$0")/.."
+scripts/bootstrap.sh dpkg-dev
+dir=build-package
+cmake -S . -B "$dir" -G Ninja -DCMAKE_BUILD_TYPE=Release -DVELUNAR_BUILD_TESTS=OFF \
+  -DVELUNAR_RESULTS_LOCATION=user-data
+cmake --build "$dir" --parallel "$(nproc)"
+rm -rf "$dir/cpack"
+cpack --config "$dir/CPackConfig.cmake" -B "$dir/cpack"
+mkdir -p dist
+rm -f dist/velunar_*.deb
+for deb in "$dir"/cpack/velunar_*.deb; do
+  cp "$deb" dist/
+  echo "dist/$(basename "$deb")"
+done

@@ -1,0 +1,82 @@
+#include "app/results_file.h"
+
+#include <gtest/gtest.h>
+
+#include <cerrno>
+#include <cstring>
+#include <filesystem>
+
+#include "support/temp_dir.h"
+
+namespace velunar {
+namespace {
+
+using test::ReadBytes;
+using test::TempDir;
+namespace fs = std::filesystem;
+
+TEST(ResultsDirFor, IsTheProgramFolderOrAFolderInTheUserData) {
+  struct Case {
+    ResultsLocation location;
+    std::string programDir;
+    std::string userDataDir;
+    std::string expected;
+  };
+  const Case cases[] = {
+      {ResultsLocation::kBesideProgram, "/opt/velunar", "/home/u/.local/share", "/opt/velunar"},
+      {ResultsLocation::kBesideProgram, "/", "", "/"},
+      {ResultsLocation::kUserData, "/usr/bin", "/home/u/.local/share",
+       "/home/u/.local/share/velunar"},
+      {ResultsLocation::kUserData, "/usr/bin", "/", "/velunar"},
+      {ResultsLocation::kUserData, "/usr/bin", "", ""},  // no home: no folder
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.expected);
+    EXPECT_EQ(ResultsDirFor(c.location, c.programDir, c.userDataDir), c.expected);
+  }
+  Settings s;
+  s.resultsDir = "/";
+  EXPECT_EQ(s.ResultsFilePath(), "/tieba.txt");
+  s.resultsDir = "/home/u/.local/share/velunar";
+  EXPECT_EQ(s.ResultsFilePath(), "/home/u/.local/share/velunar/tieba.txt");
+  s.resultsDir.clear();
+  EXPECT_EQ(s.ResultsFilePath(), "");
+}
+
+TEST(SaveResultsFile, MakesOnlyTheUserDataFolder) {
+  struct Case {
+    const char* name;
+    ResultsLocation location;
+    const char* dir;    // relative to a fresh directory; nullptr: no folder known
+    std::string error;  // empty: saved
+  };
+  const Case cases[] = {
+      {"user data, folders missing", ResultsLocation::kUserData, "share/velunar", ""},
+      {"user data, folder there", ResultsLocation::kUserData, ".", ""},
+      {"user data, file in the way", ResultsLocation::kUserData, "file/velunar",
+       std::strerror(ENOTDIR)},
+      {"user data, no home", ResultsLocation::kUserData, nullptr,
+       "no folder for the user's data: the home folder is not known"},
+      {"program folder gone", ResultsLocation::kBesideProgram, "gone", std::strerror(ENOENT)},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    TempDir root;
+    test::WriteBytes(root / "file", "x");
+    Settings settings;
+    settings.resultsLocation = c.location;
+    if (c.dir != nullptr) settings.resultsDir = root / c.dir;
+
+    const platform::SaveResult result = SaveResultsFile(settings, "\xBC\xD7");
+    EXPECT_EQ(result.ok, c.error.empty());
+    EXPECT_EQ(result.error, c.error);
+    if (result.ok) {
+      EXPECT_EQ(ReadBytes(settings.ResultsFilePath()), "\xBC\xD7");
+    } else if (c.dir != nullptr) {
+      EXPECT_FALSE(fs::exists(settings.resultsDir));
+    }
+  }
+}
+
+}  // namespace
+}  // namespace velunar
