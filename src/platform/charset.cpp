@@ -1,11 +1,8 @@
 #include "platform/charset.h"
 
-#include <iconv.h>
-
 #include <algorithm>
 #include <array>
 #include <bit>
-#include <cerrno>
 #include <cstdint>
 #include <cstring>
 
@@ -15,71 +12,18 @@ namespace velunar::platform {
 namespace {
 
 constexpr char16_t kReplacement = 0xFFFD;
-constexpr const char* kProgramCharsetName = "GB18030";
 
-// Owns one iconv descriptor; conversions reset it before use.
-class Iconv {
- public:
-  Iconv(const char* to, const char* from) : cd_(iconv_open(to, from)) {}
-  ~Iconv() {
-    if (valid()) iconv_close(cd_);
-  }
-  Iconv(const Iconv&) = delete;
-  Iconv& operator=(const Iconv&) = delete;
-
-  bool valid() const { return cd_ != reinterpret_cast<iconv_t>(-1); }
-
-  // Converts as much of [in, in + inLeft) as it can into `out`, appending. Returns
-  // the number of input bytes consumed; stops at the first invalid or incomplete input.
-  std::size_t Convert(const char* in, std::size_t inLeft, std::string& out) {
-    iconv(cd_, nullptr, nullptr, nullptr, nullptr);
-    const std::size_t total = inLeft;
-    char* src = const_cast<char*>(in);
-    while (inLeft > 0) {
-      char buffer[4096];
-      char* dst = buffer;
-      std::size_t outLeft = sizeof buffer;
-      const std::size_t rc = iconv(cd_, &src, &inLeft, &dst, &outLeft);
-      out.append(buffer, dst);
-      if (rc == static_cast<std::size_t>(-1) && errno != E2BIG) break;
-    }
-    return total - inLeft;
-  }
-
- private:
-  iconv_t cd_;
+// A run of four-byte GB18030 sequences that stand for consecutive code points.
+struct FourByteRange {
+  std::uint32_t index;  // place of the first sequence in the four-byte space
+  char32_t first;
+  std::uint32_t count;
 };
 
-Iconv& ProgramDecoder() {
-  thread_local Iconv cd("UTF-16LE", kProgramCharsetName);
-  return cd;
-}
+#include "platform/gb18030_tables.inc"
 
-Iconv& ProgramEncoder() {
-  thread_local Iconv cd(kProgramCharsetName, "UTF-16LE");
-  return cd;
-}
-
-void AppendUnits(std::u16string& out, const std::string& utf16le) {
-  const std::size_t at = out.size();
-  out.resize(at + utf16le.size() / 2);
-  std::copy_n(utf16le.data(), utf16le.size() / 2 * 2, reinterpret_cast<char*>(out.data() + at));
-}
-
-// Decodes with iconv; every byte that cannot start a valid sequence becomes U+FFFD.
-void DecodeWith(Iconv& cd, std::string_view bytes, std::u16string& out) {
-  std::string units;
-  while (!bytes.empty()) {
-    units.clear();
-    const std::size_t used = cd.Convert(bytes.data(), bytes.size(), units);
-    AppendUnits(out, units);
-    bytes.remove_prefix(used);
-    if (!bytes.empty()) {
-      out.push_back(kReplacement);
-      bytes.remove_prefix(1);
-    }
-  }
-}
+constexpr FourByteRange kBeyondBmp = kFourByteRanges.back();
+static_assert(kBeyondBmp.first == 0x10000 && kBeyondBmp.count == 0x100000);
 
 // Pages are mostly ASCII, so ASCII is found and copied a machine word at a time.
 constexpr std::uint64_t kByteHighBits = 0x8080808080808080;
@@ -152,163 +96,11 @@ void AppendAscii(std::string& out, const char16_t* src, std::size_t n) {
   for (; i < n; ++i) dst[i] = static_cast<char>(src[i]);
 }
 
-// A byte that is neither a lead nor a trail byte in GB18030 (trails are 30-39, 40-7E and
-// 80-FE), so no sequence, valid or broken, ever runs across it.
-bool EndsEverySequence(char c) {
-  const auto b = static_cast<unsigned char>(c);
-  return b < 0x30 || (b > 0x39 && b < 0x40) || b == 0x7F;
+bool IsHighSurrogate(char32_t u) {
+  return u >= 0xD800 && u <= 0xDBFF;
 }
-
-// Length of the run at the start of `bytes` that goes to iconv in one piece. Walking it by
-// sequence would lose step after a broken one and cut the valid character behind it in
-// two, so it ends only before a byte that no sequence can hold.
-std::size_t Gb18030RunLength(std::string_view bytes) {
-  std::size_t i = 0;
-  while (i < bytes.size() && !EndsEverySequence(bytes[i])) ++i;
-  return i;
-}
-
-// Two-byte characters of the program's code page by lead and trail byte, filled from
-// iconv as they are first met. 0: not asked yet; kNoUnit: iconv does not make exactly one
-// unit of the pair on its own, so such a pair goes through iconv in its run.
-constexpr char16_t kNoUnit = 0xFFFF;
-using PairTable = std::array<char16_t, 0x10000>;
-
-PairTable& PairUnits() {
-  thread_local PairTable units{};
-  return units;
-}
-
-char16_t PairUnit(PairTable& units, unsigned char lead, unsigned char trail) {
-  char16_t& unit = units[static_cast<std::size_t>(lead) << 8 | trail];
-  if (unit == 0) {
-    const char pair[2] = {static_cast<char>(lead), static_cast<char>(trail)};
-    std::string converted;
-    const bool whole = ProgramDecoder().Convert(pair, 2, converted) == 2;
-    char16_t value = kNoUnit;
-    if (whole && converted.size() == 2) std::memcpy(&value, converted.data(), 2);
-    unit = value == 0 ? kNoUnit : value;
-  }
-  return unit;
-}
-
-// One run of non-ASCII sequences: an ASCII byte where a sequence would start is a
-// character by itself, pairs come from the table while they are plain two-byte characters;
-// from the first that is neither, the rest of the run goes through iconv.
-void DecodeProgramRun(PairTable& units, std::string_view run, std::u16string& out) {
-  std::size_t i = 0;
-  while (i < run.size()) {
-    const auto lead = static_cast<unsigned char>(run[i]);
-    if (lead < 0x80) {
-      out.push_back(lead);
-      ++i;
-      continue;
-    }
-    if (i + 1 == run.size()) break;
-    const char16_t unit = PairUnit(units, lead, static_cast<unsigned char>(run[i + 1]));
-    if (unit == kNoUnit) break;
-    out.push_back(unit);
-    i += 2;
-  }
-  if (i < run.size()) DecodeWith(ProgramDecoder(), run.substr(i), out);
-}
-
-std::u16string DecodeProgram(std::string_view bytes) {
-  PairTable& units = PairUnits();
-  std::u16string out;
-  out.reserve(bytes.size());
-  std::size_t i = 0;
-  while (i < bytes.size()) {
-    const std::size_t ascii = AsciiBytes(bytes.data() + i, bytes.size() - i);
-    AppendAscii(out, bytes.data() + i, ascii);
-    i += ascii;
-    if (i == bytes.size()) break;
-    const std::size_t run = Gb18030RunLength(bytes.substr(i));
-    DecodeProgramRun(units, bytes.substr(i, run), out);
-    i += run;
-  }
-  return out;
-}
-
-// The program's code page for one BMP unit, filled from iconv as units are first met: its
-// two or four bytes packed, the second byte telling which (30-39 only in four-byte
-// sequences); 0 when not asked yet, kNoBytes when iconv does not encode the unit on its own
-// (surrogates, failures). Four bytes an entry keep the table small enough to stay cached.
-constexpr std::uint32_t kNoBytes = 0xFFFFFFFF;
-using UnitTable = std::array<std::uint32_t, 0x10000>;
-
-UnitTable& UnitBytesTable() {
-  thread_local UnitTable table{};
-  return table;
-}
-
-std::size_t EntryLength(std::uint32_t entry) {
-  const std::uint32_t second = entry >> 8 & 0xFF;
-  return second >= 0x30 && second <= 0x39 ? 4 : 2;
-}
-
-std::uint32_t UnitBytes(UnitTable& table, char16_t unit) {
-  std::uint32_t& entry = table[unit];
-  if (entry == 0) {
-    std::string converted;
-    const bool whole =
-        ProgramEncoder().Convert(reinterpret_cast<const char*>(&unit), 2, converted) == 2;
-    entry = kNoBytes;
-    if (whole && (converted.size() == 2 || converted.size() == 4) &&
-        (unit < 0xD800 || unit > 0xDFFF)) {
-      std::uint32_t packed = 0;
-      std::memcpy(&packed, converted.data(), converted.size());
-      if (packed != kNoBytes && EntryLength(packed) == converted.size()) entry = packed;
-    }
-  }
-  return entry;
-}
-
-void AppendEntry(std::string& out, std::uint32_t entry) {
-  const std::size_t at = out.size();
-  const std::size_t count = EntryLength(entry);
-  out.resize(at + count);
-  std::memcpy(out.data() + at, &entry, count);
-}
-
-// Encodes [in, in + units) with iconv; a unit it refuses (a lone surrogate, or one of the
-// few private-use characters GB18030 has no code for) becomes "?".
-void EncodeWithIconv(const char16_t* text, std::size_t units, std::string& out) {
-  const char* in = reinterpret_cast<const char*>(text);
-  std::size_t left = units * 2;
-  while (left > 0) {
-    const std::size_t used = ProgramEncoder().Convert(in, left, out);
-    in += used;
-    left -= used;
-    if (left > 0) {
-      out.push_back('?');
-      in += 2;
-      left -= 2;
-    }
-  }
-}
-
-std::string EncodeProgram(std::u16string_view text) {
-  UnitTable& table = UnitBytesTable();
-  std::string out;
-  out.reserve(text.size() + text.size() / 4);
-  std::size_t i = 0;
-  while (i < text.size()) {
-    const std::size_t ascii = AsciiUnits(text.data() + i, text.size() - i);
-    AppendAscii(out, text.data() + i, ascii);
-    i += ascii;
-    std::size_t end = i;
-    while (end < text.size() && text[end] >= 0x80) ++end;
-    // Units from the table while it knows them; the rest of the run through iconv.
-    for (; i < end; ++i) {
-      const std::uint32_t entry = UnitBytes(table, text[i]);
-      if (entry == kNoBytes) break;
-      AppendEntry(out, entry);
-    }
-    if (i < end) EncodeWithIconv(text.data() + i, end - i, out);
-    i = end;
-  }
-  return out;
+bool IsLowSurrogate(char32_t u) {
+  return u >= 0xDC00 && u <= 0xDFFF;
 }
 
 // `cp` as UTF-16 in `units`; gives the number of units, 1 or 2.
@@ -371,10 +163,175 @@ std::u16string DecodeUtf8(std::string_view bytes) {
   return out;
 }
 
-// UTF-8 straight into the program's code page, character by character: the code page
-// keeps no state, so each character encodes as it would inside its run.
+// Bytes of a GB18030 sequence: a lead byte, a trail byte of a two-byte sequence, and the
+// digit in the second and fourth place of a four-byte one.
+bool IsLead(unsigned char b) {
+  return b >= 0x81 && b <= 0xFE;
+}
+bool IsPairTrail(unsigned char b) {
+  return b >= 0x40 && b <= 0xFE && b != 0x7F;
+}
+bool IsDigit(unsigned char b) {
+  return b >= 0x30 && b <= 0x39;
+}
+
+// The code point of the sequence at `index` in the four-byte space; 0 when it has none.
+char32_t FourByteCodePoint(std::uint32_t index) {
+  const auto after =
+      std::upper_bound(kFourByteRanges.begin(), kFourByteRanges.end(), index,
+                       [](std::uint32_t i, const FourByteRange& range) { return i < range.index; });
+  if (after == kFourByteRanges.begin()) return 0;
+  const FourByteRange& range = *(after - 1);
+  const std::uint32_t offset = index - range.index;
+  return offset < range.count ? range.first + offset : 0;
+}
+
+// One GB18030 sequence: its code point, or U+FFFD for a byte that starts no valid one.
+struct ProgramChar {
+  char32_t cp;
+  std::size_t length;
+};
+
+// Decodes the non-ASCII sequence at the start of [p, p + n), n > 0.
+ProgramChar DecodeProgramChar(const char* p, std::size_t n) {
+  auto at = [&](std::size_t k) { return static_cast<unsigned char>(p[k]); };
+  if (n >= 2 && IsLead(at(0))) {
+    if (IsPairTrail(at(1))) {
+      const char16_t unit = kPairs[(at(0) - 0x81) * 191 + (at(1) - 0x40)];
+      if (unit >= 0xD800 && unit <= 0xDFFF) return {kBeyondBmpPairs[unit - 0xD800], 2};
+      if (unit != 0) return {unit, 2};
+    } else if (n >= 4 && IsDigit(at(1)) && IsLead(at(2)) && IsDigit(at(3))) {
+      const std::uint32_t index =
+          (((at(0) - 0x81) * 10 + at(1) - 0x30) * 126 + at(2) - 0x81) * 10 + at(3) - 0x30;
+      if (const char32_t cp = FourByteCodePoint(index); cp != 0) return {cp, 4};
+    }
+  }
+  return {kReplacement, 1};
+}
+
+std::u16string DecodeProgram(std::string_view bytes) {
+  std::u16string out;
+  out.reserve(bytes.size());
+  std::size_t i = 0;
+  const std::size_t n = bytes.size();
+  while (i < n) {
+    const std::size_t ascii = AsciiBytes(bytes.data() + i, n - i);
+    AppendAscii(out, bytes.data() + i, ascii);
+    i += ascii;
+    while (i < n && static_cast<unsigned char>(bytes[i]) >= 0x80) {
+      const ProgramChar c = DecodeProgramChar(bytes.data() + i, n - i);
+      i += c.length;
+      if (c.cp < 0x10000) {
+        out.push_back(static_cast<char16_t>(c.cp));
+      } else {
+        char16_t units[2];
+        out.append(units, ToUnits(c.cp, units));
+      }
+    }
+  }
+  return out;
+}
+
+// A GB18030 sequence packed little-endian into four bytes; the second byte tells two
+// bytes from four (30-39 only in four-byte sequences). 0 stands for no sequence.
+std::uint32_t PackPair(std::size_t slot) {
+  return static_cast<std::uint32_t>(0x81 + slot / 191) |
+         static_cast<std::uint32_t>(0x40 + slot % 191) << 8;
+}
+
+std::uint32_t PackFourByte(std::uint32_t index) {
+  std::uint32_t packed = 0x30 + index % 10;
+  index /= 10;
+  packed = packed << 8 | (0x81 + index % 126);
+  index /= 126;
+  packed = packed << 8 | (0x30 + index % 10);
+  return packed << 8 | (0x81 + index / 10);
+}
+
+std::size_t PackedLength(std::uint32_t packed) {
+  return IsDigit(packed >> 8 & 0xFF) ? 4 : 2;
+}
+
+void AppendPacked(std::string& out, std::uint32_t packed) {
+  const std::size_t at = out.size();
+  const std::size_t count = PackedLength(packed);
+  out.resize(at + count);
+  std::memcpy(out.data() + at, &packed, count);
+}
+
+// The inverse of the decoding tables, made once: the sequence of each BMP unit from 0x80
+// (none for surrogates and the private-use characters the code page has no code for), and
+// the two-byte sequences of the characters beyond the BMP that have one, which encode to
+// those rather than to their four-byte sequences.
+struct EncodeTables {
+  std::array<std::uint32_t, 0x10000> bmp{};
+  std::array<std::uint32_t, kBeyondBmpPairs.size()> beyondBmpPairs{};
+};
+
+const EncodeTables& Encoder() {
+  static const EncodeTables tables = [] {
+    EncodeTables t;
+    for (const FourByteRange& range : kFourByteRanges) {
+      for (std::uint32_t k = 0; k < range.count && range.first + k < 0x10000; ++k) {
+        t.bmp[range.first + k] = PackFourByte(range.index + k);
+      }
+    }
+    for (std::size_t slot = 0; slot < kPairs.size(); ++slot) {
+      const char16_t unit = kPairs[slot];
+      if (unit >= 0xD800 && unit <= 0xDFFF) {
+        t.beyondBmpPairs[unit - 0xD800] = PackPair(slot);
+      } else if (unit != 0) {
+        t.bmp[unit] = PackPair(slot);
+      }
+    }
+    return t;
+  }();
+  return tables;
+}
+
+// Appends the program's code page for `cp` (from 0x80): "?" for a surrogate or a character
+// without a code.
+void AppendProgramChar(const EncodeTables& tables, char32_t cp, std::string& out) {
+  std::uint32_t packed = 0;
+  if (cp < 0x10000) {
+    packed = tables.bmp[cp];
+  } else if (const auto pair = std::find(kBeyondBmpPairs.begin(), kBeyondBmpPairs.end(), cp);
+             pair != kBeyondBmpPairs.end()) {
+    packed = tables.beyondBmpPairs[static_cast<std::size_t>(pair - kBeyondBmpPairs.begin())];
+  } else {
+    packed = PackFourByte(kBeyondBmp.index + (cp - kBeyondBmp.first));
+  }
+  if (packed == 0) {
+    out.push_back('?');
+  } else {
+    AppendPacked(out, packed);
+  }
+}
+
+std::string EncodeProgram(std::u16string_view text) {
+  const EncodeTables& tables = Encoder();
+  std::string out;
+  out.reserve(text.size() + text.size() / 4);
+  std::size_t i = 0;
+  const std::size_t n = text.size();
+  while (i < n) {
+    const std::size_t ascii = AsciiUnits(text.data() + i, n - i);
+    AppendAscii(out, text.data() + i, ascii);
+    i += ascii;
+    while (i < n && text[i] >= 0x80) {
+      char32_t cp = text[i++];
+      if (IsHighSurrogate(cp) && i < n && IsLowSurrogate(text[i])) {
+        cp = 0x10000 + ((cp - 0xD800) << 10) + (text[i++] - 0xDC00);
+      }
+      AppendProgramChar(tables, cp, out);
+    }
+  }
+  return out;
+}
+
+// UTF-8 straight into the program's code page, character by character.
 std::string Utf8ToProgram(std::string_view bytes) {
-  UnitTable& table = UnitBytesTable();
+  const EncodeTables& tables = Encoder();
   std::string out;
   out.reserve(bytes.size());
   std::size_t i = 0;
@@ -386,13 +343,23 @@ std::string Utf8ToProgram(std::string_view bytes) {
     if (i == n) break;
     const Utf8Char c = DecodeUtf8Char(bytes.data() + i, n - i);
     i += c.length;
-    char16_t units[2];
-    const std::size_t count = ToUnits(c.cp, units);
-    const std::uint32_t entry = count == 1 ? UnitBytes(table, units[0]) : kNoBytes;
-    if (entry != kNoBytes) {
-      AppendEntry(out, entry);
+    AppendProgramChar(tables, c.cp, out);
+  }
+  return out;
+}
+
+// Single-byte charsets: a byte up to `last` is the code point of its value, any other is
+// U+FFFD.
+std::string SingleByteToProgram(std::string_view bytes, char32_t last) {
+  const EncodeTables& tables = Encoder();
+  std::string out;
+  out.reserve(bytes.size());
+  for (const char c : bytes) {
+    const auto b = static_cast<unsigned char>(c);
+    if (b < 0x80) {
+      out.push_back(c);
     } else {
-      EncodeWithIconv(units, count, out);
+      AppendProgramChar(tables, b <= last ? b : kReplacement, out);
     }
   }
   return out;
@@ -408,10 +375,9 @@ std::string EncodeUtf8(std::u16string_view text) {
     i += ascii;
     if (i == text.size()) break;
     char32_t cp = text[i];
-    if (cp >= 0xD800 && cp <= 0xDBFF && i + 1 < text.size() && text[i + 1] >= 0xDC00 &&
-        text[i + 1] <= 0xDFFF) {
+    if (IsHighSurrogate(cp) && i + 1 < text.size() && IsLowSurrogate(text[i + 1])) {
       cp = 0x10000 + ((cp - 0xD800) << 10) + (text[++i] - 0xDC00);
-    } else if (cp >= 0xD800 && cp <= 0xDFFF) {
+    } else if (IsHighSurrogate(cp) || IsLowSurrogate(cp)) {
       out.push_back('?');
       ++i;
       continue;
@@ -441,6 +407,49 @@ std::string LowerAscii(std::string_view s) {
   return out;
 }
 
+// The character sets a page may name, by their usual labels.
+enum class Source { kUtf8, kProgram, kLatin1, kAscii };
+
+struct Label {
+  std::string_view name;
+  Source source;
+};
+
+// GBK and GB2312 are subsets of GB18030, so text labelled with them is read as GB18030.
+constexpr std::array<Label, 31> kLabels = {{
+    {"utf-8", Source::kUtf8},
+    {"utf8", Source::kUtf8},
+    {"unicode-1-1-utf-8", Source::kUtf8},
+    {"gb18030", Source::kProgram},
+    {"gbk", Source::kProgram},
+    {"gb2312", Source::kProgram},
+    {"gb_2312", Source::kProgram},
+    {"gb_2312-80", Source::kProgram},
+    {"csgb2312", Source::kProgram},
+    {"csiso58gb231280", Source::kProgram},
+    {"iso-ir-58", Source::kProgram},
+    {"chinese", Source::kProgram},
+    {"x-gbk", Source::kProgram},
+    {"euc-cn", Source::kProgram},
+    {"cp936", Source::kProgram},
+    {"ms936", Source::kProgram},
+    {"windows-936", Source::kProgram},
+    {"iso-8859-1", Source::kLatin1},
+    {"iso8859-1", Source::kLatin1},
+    {"iso_8859-1", Source::kLatin1},
+    {"iso_8859-1:1987", Source::kLatin1},
+    {"latin1", Source::kLatin1},
+    {"l1", Source::kLatin1},
+    {"iso-ir-100", Source::kLatin1},
+    {"csisolatin1", Source::kLatin1},
+    {"cp819", Source::kLatin1},
+    {"ibm819", Source::kLatin1},
+    {"us-ascii", Source::kAscii},
+    {"ascii", Source::kAscii},
+    {"ansi_x3.4-1968", Source::kAscii},
+    {"csascii", Source::kAscii},
+}};
+
 }  // namespace
 
 std::u16string ToUtf16(std::string_view bytes, Charset from) {
@@ -453,14 +462,20 @@ std::string FromUtf16(std::u16string_view text, Charset to) {
 
 std::optional<std::string> ToProgramCharset(std::string_view bytes, std::string_view charsetName) {
   const std::string name = LowerAscii(charsetName);
-  if (name == "utf-8" || name == "utf8") return Utf8ToProgram(bytes);
-  // iconv takes an empty name as the locale's charset, which is no charset the page named.
-  if (name.empty()) return std::nullopt;
-  Iconv decoder("UTF-16LE", name.c_str());
-  if (!decoder.valid()) return std::nullopt;
-  std::u16string units;
-  DecodeWith(decoder, bytes, units);
-  return EncodeProgram(units);
+  const auto label =
+      std::find_if(kLabels.begin(), kLabels.end(), [&](const Label& l) { return l.name == name; });
+  if (label == kLabels.end()) return std::nullopt;
+  switch (label->source) {
+    case Source::kUtf8:
+      return Utf8ToProgram(bytes);
+    case Source::kProgram:
+      return EncodeProgram(DecodeProgram(bytes));
+    case Source::kLatin1:
+      return SingleByteToProgram(bytes, 0xFF);
+    case Source::kAscii:
+      return SingleByteToProgram(bytes, 0x7F);
+  }
+  return std::nullopt;
 }
 
 }  // namespace velunar::platform

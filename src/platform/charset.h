@@ -18,8 +18,9 @@ std::u16string ToUtf16(std::string_view bytes, Charset from);
 // few private-use characters it has no code for, becomes "?".
 std::string FromUtf16(std::u16string_view text, Charset to);
 
-// Converts `bytes` from the character set named `charsetName` (an IANA or iconv name,
-// any case) into the program's code page. nullopt when the name is not known.
+// Converts `bytes` from the character set named `charsetName` (any case) into the program's
+// code page: UTF-8, GB18030 and its subsets GBK and GB2312, ISO-8859-1 and US-ASCII, by
+// their usual labels. nullopt for any other name.
 std::optional<std::string> ToProgramCharset(std::string_view bytes, std::string_view charsetName);
 
 }  // namespace velunar::platform
