@@ -19,6 +19,15 @@ set(CMAKE_FIND_ROOT_PATH_MODE_LIBRARY ONLY)
 set(CMAKE_FIND_ROOT_PATH_MODE_INCLUDE ONLY)
 set(CMAKE_FIND_ROOT_PATH_MODE_PACKAGE ONLY)
 
+# pkg-config reads the .pc files under those roots only, never the host's.
+set(VELUNAR_PKG_CONFIG_DIRS "")
+foreach(root IN LISTS CMAKE_FIND_ROOT_PATH)
+  list(APPEND VELUNAR_PKG_CONFIG_DIRS ${root}/lib/pkgconfig)
+endforeach()
+string(REPLACE ";" ":" VELUNAR_PKG_CONFIG_DIRS "${VELUNAR_PKG_CONFIG_DIRS}")
+set(ENV{PKG_CONFIG_LIBDIR} "${VELUNAR_PKG_CONFIG_DIRS}")
+set(ENV{PKG_CONFIG_PATH} "")
+
 # Test programs (and GoogleTest's test discovery) run under wine with a prefix inside the
 # build folder.
 set(CMAKE_CROSSCOMPILING_EMULATOR
