@@ -1,8 +1,9 @@
 #include "platform/opener.h"
 
+#include <windows.h>
+// After windows.h, which they build on.
 #include <shellapi.h>
 #include <shlwapi.h>
-#include <windows.h>
 
 #include <chrono>
 
