@@ -13,3 +13,8 @@ ctest --test-dir "$BUILD_DIR" --output-on-failure --parallel "$(nproc)"
 # checks on); any report fails the run.
 BUILD_DIR=build-asan scripts/build.sh RelWithDebInfo -DVELUNAR_BUILD_TESTS=ON -DVELUNAR_SANITIZE=ON
 ctest --test-dir build-asan --output-on-failure --parallel "$(nproc)"
+
+# The Windows build of every layer below the window, cross-built with mingw-w64; its tests
+# run under wine.
+scripts/build-windows.sh
+ctest --test-dir build-windows --output-on-failure --parallel "$(nproc)"

@@ -1,7 +1,6 @@
 #include "app/mentions.h"
 
 #include <algorithm>
-#include <cstring>
 
 #include "base/text_ops.h"
 #include "platform/charset.h"
@@ -44,9 +43,8 @@ bool HoldsMention(std::string_view box, std::string_view name) {
   needle += name;
   std::size_t from = 0;
   while (from + needle.size() <= box.size()) {
-    const void* hit = memmem(box.data() + from, box.size() - from, needle.data(), needle.size());
-    if (hit == nullptr) return false;
-    const auto at = static_cast<std::size_t>(static_cast<const char*>(hit) - box.data());
+    const std::size_t at = box.find(needle, from);
+    if (at == std::string_view::npos) return false;
     if (EndsMention(box, at + needle.size()) && IsCharStart(box, at)) return true;
     from = at + 1;
   }

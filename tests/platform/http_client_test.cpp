@@ -8,7 +8,6 @@
 #include <fstream>
 #include <optional>
 
-#include <unistd.h>
 
 #include "support/scoped_env.h"
 #include "support/test_server.h"

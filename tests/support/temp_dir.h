@@ -1,11 +1,14 @@
 #pragma once
 
+#ifndef _WIN32
 #include <sys/stat.h>
+#endif
 
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <iterator>
+#include <random>
 #include <set>
 #include <string>
 #include <string_view>
@@ -16,8 +19,19 @@ namespace velunar::test {
 class TempDir {
  public:
   TempDir() {
+#ifdef _WIN32
+    std::random_device seed;
+    std::mt19937 random(seed());
+    for (int attempt = 0; attempt < 100 && path_.empty(); ++attempt) {
+      const auto dir = std::filesystem::temp_directory_path() /
+                       ("velunar-" + std::to_string(random() % 1'000'000'000));
+      std::error_code error;
+      if (std::filesystem::create_directory(dir, error)) path_ = dir.string();
+    }
+#else
     std::string pattern = (std::filesystem::temp_directory_path() / "velunar-XXXXXX").string();
     if (::mkdtemp(pattern.data()) != nullptr) path_ = pattern;
+#endif
   }
   ~TempDir() {
     std::error_code ignored;
@@ -26,8 +40,12 @@ class TempDir {
   TempDir(const TempDir&) = delete;
   TempDir& operator=(const TempDir&) = delete;
 
-  const std::string& path() const { return path_; }
-  std::string operator/(std::string_view name) const { return path_ + "/" + std::string(name); }
+  const std::string& path() const {
+    return path_;
+  }
+  std::string operator/(std::string_view name) const {
+    return path_ + "/" + std::string(name);
+  }
 
   // Names of the entries in the directory, hidden ones included.
   std::set<std::string> Entries() const {
@@ -51,10 +69,12 @@ inline std::string ReadBytes(const std::string& path) {
   return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
 }
 
+#ifndef _WIN32
 // Writes an executable shell script (for tests only: the program never uses a shell).
 inline void WriteScript(const std::string& path, std::string_view body) {
   WriteBytes(path, "#!/bin/sh\n" + std::string(body) + "\n");
   ::chmod(path.c_str(), 0755);
 }
+#endif
 
 }  // namespace velunar::test

@@ -12,13 +12,16 @@
 //   RawServer raw(ResetConnection());                    // for what httplib cannot do
 //   raw.Heads()[0]                                       // the request head byte for byte
 
+#include <httplib.h>  // on Windows also Winsock, started by cpp-httplib
+
+#ifndef _WIN32
 #include <arpa/inet.h>
-#include <httplib.h>
 #include <netinet/in.h>
 #include <poll.h>
 #include <sys/socket.h>
 #include <sys/time.h>
 #include <unistd.h>
+#endif
 
 #include <algorithm>
 #include <atomic>
@@ -36,6 +39,45 @@
 namespace velunar::test {
 
 using namespace std::chrono_literals;
+
+// The few socket calls that differ between Winsock and POSIX.
+#ifdef _WIN32
+using SocketFd = SOCKET;
+constexpr SocketFd kNoSocket = INVALID_SOCKET;
+constexpr int kNewSocketFlags = 0;  // Winsock sockets are not inherited by default
+constexpr int kNoSignal = 0;
+inline void CloseSocket(SocketFd fd) {
+  ::closesocket(fd);
+}
+inline int PollSocket(pollfd& p, int ms) {
+  return ::WSAPoll(&p, 1, ms);
+}
+inline SocketFd AcceptSocket(SocketFd listener) {
+  return ::accept(listener, nullptr, nullptr);
+}
+inline void SetSendLimit(SocketFd fd, int seconds) {
+  const DWORD ms = static_cast<DWORD>(seconds) * 1000;
+  ::setsockopt(fd, SOL_SOCKET, SO_SNDTIMEO, reinterpret_cast<const char*>(&ms), sizeof ms);
+}
+#else
+using SocketFd = int;
+constexpr SocketFd kNoSocket = -1;
+constexpr int kNewSocketFlags = SOCK_CLOEXEC;
+constexpr int kNoSignal = MSG_NOSIGNAL;
+inline void CloseSocket(SocketFd fd) {
+  ::close(fd);
+}
+inline int PollSocket(pollfd& p, int ms) {
+  return ::poll(&p, 1, ms);
+}
+inline SocketFd AcceptSocket(SocketFd listener) {
+  return ::accept4(listener, nullptr, nullptr, SOCK_CLOEXEC);
+}
+inline void SetSendLimit(SocketFd fd, int seconds) {
+  const timeval limit{seconds, 0};
+  ::setsockopt(fd, SOL_SOCKET, SO_SNDTIMEO, &limit, sizeof limit);
+}
+#endif
 
 // One request as the server received it.
 struct RecordedRequest {
@@ -243,17 +285,17 @@ inline Handler Truncated(std::string part, std::size_t announced,
 // the request head byte for byte. Serves one connection at a time.
 
 // Gets the connected socket and the request; whatever it leaves open is closed after it.
-using RawResponder = std::function<void(int fd, const RecordedRequest& request)>;
+using RawResponder = std::function<void(SocketFd fd, const RecordedRequest& request)>;
 
 class RawServer {
  public:
   explicit RawServer(RawResponder respond) : respond_(std::move(respond)) {
-    listener_ = ::socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0);
+    listener_ = ::socket(AF_INET, SOCK_STREAM | kNewSocketFlags, 0);
     sockaddr_in addr{};
     addr.sin_family = AF_INET;
     addr.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
     socklen_t len = sizeof addr;
-    if (listener_ < 0 || ::bind(listener_, reinterpret_cast<sockaddr*>(&addr), len) != 0 ||
+    if (listener_ == kNoSocket || ::bind(listener_, reinterpret_cast<sockaddr*>(&addr), len) != 0 ||
         ::listen(listener_, 16) != 0 ||
         ::getsockname(listener_, reinterpret_cast<sockaddr*>(&addr), &len) != 0) {
       return;
@@ -265,7 +307,7 @@ class RawServer {
   ~RawServer() {
     stopping_ = true;
     if (thread_.joinable()) thread_.join();
-    if (listener_ >= 0) ::close(listener_);
+    if (listener_ != kNoSocket) CloseSocket(listener_);
   }
 
   RawServer(const RawServer&) = delete;
@@ -319,13 +361,12 @@ class RawServer {
     // Bounded by the stop flag, checked at least every 50 ms.
     while (!stopping_) {
       pollfd p{listener_, POLLIN, 0};
-      if (::poll(&p, 1, 50) <= 0) continue;
-      const int fd = ::accept4(listener_, nullptr, nullptr, SOCK_CLOEXEC);
-      if (fd < 0) continue;
+      if (PollSocket(p, 50) <= 0) continue;
+      const SocketFd fd = AcceptSocket(listener_);
+      if (fd == kNoSocket) continue;
       ++connections_;
       // A client that stops reading cannot hold a responder's send for long.
-      const timeval sendLimit{5, 0};
-      ::setsockopt(fd, SOL_SOCKET, SO_SNDTIMEO, &sendLimit, sizeof sendLimit);
+      SetSendLimit(fd, 5);
       const std::string head = ReadHead(fd);
       const RecordedRequest request = Parse(head);
       {
@@ -334,20 +375,20 @@ class RawServer {
         requests_.push_back(request);
       }
       respond_(fd, request);
-      ::close(fd);
+      CloseSocket(fd);
     }
   }
 
   // Reads until the blank line, 64 KiB, end of stream, stop, or 5 s.
-  std::string ReadHead(int fd) {
+  std::string ReadHead(SocketFd fd) {
     std::string head;
     const auto deadline = std::chrono::steady_clock::now() + 5s;
     while (!stopping_ && head.find("\r\n\r\n") == std::string::npos && head.size() < 65536 &&
            std::chrono::steady_clock::now() < deadline) {
       pollfd p{fd, POLLIN, 0};
-      if (::poll(&p, 1, 50) <= 0) continue;
+      if (PollSocket(p, 50) <= 0) continue;
       char buffer[4096];
-      const ssize_t n = ::recv(fd, buffer, sizeof buffer, 0);
+      const auto n = ::recv(fd, buffer, sizeof buffer, 0);
       if (n <= 0) break;
       head.append(buffer, static_cast<std::size_t>(n));
     }
@@ -356,7 +397,7 @@ class RawServer {
   }
 
   RawResponder respond_;
-  int listener_ = -1;
+  SocketFd listener_ = kNoSocket;
   int port_ = -1;
   std::thread thread_;
   std::atomic<bool> stopping_{false};
@@ -369,9 +410,11 @@ class RawServer {
 // Building blocks for RawServer.
 
 // Sends all of `bytes`; false when the peer went away first.
-inline bool SendAll(int fd, std::string_view bytes) {
+inline bool SendAll(SocketFd fd, std::string_view bytes) {
   while (!bytes.empty()) {
-    const ssize_t n = ::send(fd, bytes.data(), bytes.size(), MSG_NOSIGNAL);
+    const auto n =
+        ::send(fd, bytes.data(), static_cast<int>(std::min<std::size_t>(bytes.size(), 1 << 20)),
+               kNoSignal);
     if (n <= 0) return false;
     bytes.remove_prefix(static_cast<std::size_t>(n));
   }
@@ -380,20 +423,20 @@ inline bool SendAll(int fd, std::string_view bytes) {
 
 // Sends `bytes` (a whole response, status line and all) and closes.
 inline RawResponder SendAndClose(std::string bytes) {
-  return [bytes = std::move(bytes)](int fd, const RecordedRequest&) { SendAll(fd, bytes); };
+  return [bytes = std::move(bytes)](SocketFd fd, const RecordedRequest&) { SendAll(fd, bytes); };
 }
 
 // Closes the connection without a byte of response.
 inline RawResponder CloseWithoutResponse() {
-  return [](int, const RecordedRequest&) {};
+  return [](SocketFd, const RecordedRequest&) {};
 }
 
 // Sends `bytes` (maybe nothing), then resets the connection (RST instead of FIN).
 inline RawResponder ResetConnection(std::string bytes = {}) {
-  return [send = SendAndClose(std::move(bytes))](int fd, const RecordedRequest& request) {
+  return [send = SendAndClose(std::move(bytes))](SocketFd fd, const RecordedRequest& request) {
     send(fd, request);
     const linger abort{1, 0};
-    ::setsockopt(fd, SOL_SOCKET, SO_LINGER, &abort, sizeof abort);
+    ::setsockopt(fd, SOL_SOCKET, SO_LINGER, reinterpret_cast<const char*>(&abort), sizeof abort);
   };
 }
 
@@ -402,18 +445,18 @@ inline RawResponder ResetConnection(std::string bytes = {}) {
 class RefusingPort {
  public:
   RefusingPort() {
-    fd_ = ::socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0);
+    fd_ = ::socket(AF_INET, SOCK_STREAM | kNewSocketFlags, 0);
     sockaddr_in addr{};
     addr.sin_family = AF_INET;
     addr.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
     socklen_t len = sizeof addr;
-    if (fd_ >= 0 && ::bind(fd_, reinterpret_cast<sockaddr*>(&addr), len) == 0 &&
+    if (fd_ != kNoSocket && ::bind(fd_, reinterpret_cast<sockaddr*>(&addr), len) == 0 &&
         ::getsockname(fd_, reinterpret_cast<sockaddr*>(&addr), &len) == 0) {
       port_ = ntohs(addr.sin_port);
     }
   }
   ~RefusingPort() {
-    if (fd_ >= 0) ::close(fd_);
+    if (fd_ != kNoSocket) CloseSocket(fd_);
   }
   RefusingPort(const RefusingPort&) = delete;
   RefusingPort& operator=(const RefusingPort&) = delete;
@@ -424,7 +467,7 @@ class RefusingPort {
   }
 
  private:
-  int fd_ = -1;
+  SocketFd fd_ = kNoSocket;
   int port_ = -1;
 };
 

@@ -1,0 +1,161 @@
+#!/usr/bin/env bash
+# Cross-builds Velunar for 64-bit Windows into BUILD_DIR (default build-windows/).
+# Usage: scripts/build-windows.sh [extra cmake args...]
+#
+# Installs the cross compiler and wine when missing, builds the libraries the program
+# links (PCRE2, libcurl with Schannel, GoogleTest) from Debian's source packages into
+# BUILD_DIR/deps/ once, then builds the project with the tests (run them with ctest, under
+# wine). Nothing comes from anywhere but the machine's Debian package sources.
+set -euo pipefail
+cd "$(dirname "$0")/.."
+root=$PWD
+
+scripts/install-missing.sh \
+  cmake ninja-build pkg-config dpkg-dev \
+  g++-mingw-w64-x86-64-posix libz-mingw-w64-dev wine64 xvfb googletest
+
+build=$root/${BUILD_DIR:-build-windows}
+deps=$build/deps
+prefix=$deps/prefix
+toolchain=$root/cmake/toolchain-mingw-w64-x86_64.cmake
+mkdir -p "$deps/src" "$prefix"
+
+sudo=()
+[ "$(id -u)" -eq 0 ] || sudo=(sudo)
+apt=("${sudo[@]}" env DEBIAN_FRONTEND=noninteractive apt-get -o DPkg::Lock::Timeout=900)
+
+# apt-get source needs deb-src entries. When the machine has none for its release, they
+# are made from its deb entries for that release (the same archives, signed by the same
+# keys) and the package lists are read again.
+ensure_deb_src() {
+  apt-cache showsrc pcre2 2>/dev/null | grep -q '^Package:' && return
+  local codename
+  codename=$(. /etc/os-release && echo "$VERSION_CODENAME")
+  local lists=() sources=()
+  for f in /etc/apt/sources.list /etc/apt/sources.list.d/*.list; do
+    [ -f "$f" ] && lists+=("$f")
+  done
+  for f in /etc/apt/sources.list.d/*.sources; do
+    [ -f "$f" ] && sources+=("$f")
+  done
+  local src_list src_sources
+  src_list=""
+  [ ${#lists[@]} -eq 0 ] || src_list=$(awk -v rel="$codename" '
+    # deb [options] URI SUITE COMPONENTS...
+    /^[ \t]*deb[ \t]/ {
+      line = $0
+      sub(/^[ \t]*deb[ \t]+/, "", line)
+      opts = ""
+      if (match(line, /^\[[^]]*\][ \t]+/)) {
+        opts = substr(line, 1, RLENGTH)
+        line = substr(line, RLENGTH + 1)
+      }
+      split(line, f, /[ \t]+/)
+      if (f[2] == rel || index(f[2], rel "-") == 1) print "deb-src " opts line
+    }' "${lists[@]}")
+  src_sources=""
+  [ ${#sources[@]} -eq 0 ] || src_sources=$(awk -v rel="$codename" '
+    # One stanza a paragraph; keep those of type deb, enabled, for this release.
+    BEGIN { RS = ""; FS = "\n" }
+    {
+      isdeb = 0; enabled = 1; forrel = 0; body = ""
+      for (i = 1; i <= NF; i++) {
+        line = $i
+        if (line ~ /^#/) continue
+        if (tolower(line) ~ /^types:/) {
+          if (line ~ /[: \t]deb([ \t]|$)/) isdeb = 1
+          continue
+        }
+        if (tolower(line) ~ /^enabled:[ \t]*no/) enabled = 0
+        if (tolower(line) ~ /^suites:/) {
+          n = split(substr(line, 8), s, /[ \t]+/)
+          for (j = 1; j <= n; j++) if (s[j] == rel || index(s[j], rel "-") == 1) forrel = 1
+        }
+        body = body line "\n"
+      }
+      if (isdeb && enabled && forrel) printf "Types: deb-src\n%s\n", body
+    }' "${sources[@]}")
+  if [ -z "$src_list$src_sources" ]; then
+    echo "No Debian package source for $codename to make a deb-src entry from" >&2
+    exit 1
+  fi
+  echo "Adding deb-src entries for $codename" >&2
+  if [ -n "$src_list" ]; then
+    printf '%s\n' "$src_list" | "${sudo[@]}" tee /etc/apt/sources.list.d/velunar-deb-src.list >/dev/null
+  fi
+  if [ -n "$src_sources" ]; then
+    printf '%s\n' "$src_sources" |
+      "${sudo[@]}" tee /etc/apt/sources.list.d/velunar-deb-src.sources >/dev/null
+  fi
+  "${apt[@]}" update -qq
+}
+
+# Unpacks Debian's source package $1 under deps/src/ (once) and sets src to its folder.
+# The newest version the archives serve wins; a mirror that lacks one (a security update's
+# source, say) falls back to the next.
+source_package() {
+  src=$(find "$deps/src" -mindepth 1 -maxdepth 1 -type d -name "$1-*" | head -n 1)
+  [ -n "$src" ] && return
+  ensure_deb_src
+  local version
+  for version in $(apt-cache showsrc "$1" | sed -n 's/^Version: //p' | sort -r -V -u); do
+    (cd "$deps/src" && apt-get source -qq "$1=$version" >&2) && break
+    rm -rf "${deps:?}/src/$1"[-_]*
+  done
+  src=$(find "$deps/src" -mindepth 1 -maxdepth 1 -type d -name "$1-*" | head -n 1)
+  if [ -z "$src" ]; then
+    echo "Could not get the source package $1" >&2
+    exit 1
+  fi
+}
+
+# Configures, builds and installs the CMake project in $2 into the prefix, once: a stamp
+# in the prefix remembers it. $1 names it; the rest are its CMake options.
+cross_build() {
+  local name=$1 src=$2
+  shift 2
+  [ -f "$prefix/.$name.done" ] && return
+  echo "Building $name for Windows from $(basename "$src")"
+  local dir=$deps/build-$name log=$deps/build-$name.log
+  rm -rf "$dir" "$log"
+  if ! { cmake -S "$src" -B "$dir" -G Ninja -Wno-dev \
+    -DCMAKE_TOOLCHAIN_FILE="$toolchain" -DCMAKE_BUILD_TYPE=Release \
+    -DCMAKE_INSTALL_PREFIX="$prefix" -DCMAKE_FIND_ROOT_PATH="$prefix" \
+    -DBUILD_SHARED_LIBS=OFF "$@" &&
+    cmake --build "$dir" --parallel "$(nproc)" &&
+    cmake --install "$dir"; } >"$log" 2>&1; then
+    tail -n 40 "$log" >&2
+    echo "Building $name failed; the whole log is $log" >&2
+    exit 1
+  fi
+  touch "$prefix/.$name.done"
+}
+
+source_package pcre2
+cross_build pcre2 "$src" \
+  -DPCRE2_BUILD_PCRE2_8=OFF -DPCRE2_BUILD_PCRE2_16=ON -DPCRE2_SUPPORT_JIT=ON \
+  -DPCRE2_BUILD_PCRE2GREP=OFF -DPCRE2_BUILD_TESTS=OFF -DPCRE2_SUPPORT_LIBZ=OFF \
+  -DPCRE2_SUPPORT_LIBBZ2=OFF -DPCRE2_SUPPORT_LIBREADLINE=OFF -DPCRE2_SUPPORT_LIBEDIT=OFF
+
+# HTTP only, TLS through Schannel, gzip through zlib; nothing else linked in.
+source_package curl
+cross_build curl "$src" \
+  -DHTTP_ONLY=ON -DCURL_USE_SCHANNEL=ON -DCURL_USE_OPENSSL=OFF -DCURL_ZLIB=ON \
+  -DCURL_BROTLI=OFF -DCURL_ZSTD=OFF -DUSE_NGHTTP2=OFF -DUSE_LIBIDN2=OFF \
+  -DCURL_USE_LIBSSH2=OFF -DCURL_USE_LIBPSL=OFF -DCURL_DISABLE_LDAP=ON \
+  -DENABLE_UNIX_SOCKETS=OFF -DBUILD_CURL_EXE=OFF -DBUILD_TESTING=OFF \
+  -DCURL_CA_BUNDLE=none -DCURL_CA_PATH=none -DENABLE_MANUAL=OFF
+
+cross_build googletest /usr/src/googletest -DBUILD_GMOCK=ON -Dgtest_disable_pthreads=OFF
+
+# The loopback test server: Debian's libcpp-httplib-dev splits cpp-httplib into a header
+# and a Linux shared library, so the Windows tests take the whole single header from the
+# source package instead.
+if [ ! -f "$prefix/include/httplib.h" ]; then
+  source_package cpp-httplib
+  cp "$src/httplib.h" "$prefix/include/httplib.h"
+fi
+
+cmake -S . -B "$build" -G Ninja -DCMAKE_TOOLCHAIN_FILE="$toolchain" \
+  -DCMAKE_FIND_ROOT_PATH="$prefix" -DCMAKE_BUILD_TYPE=RelWithDebInfo "$@"
+cmake --build "$build" --parallel "$(nproc)"

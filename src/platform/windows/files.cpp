@@ -1,0 +1,203 @@
+#include "platform/files.h"
+
+#include <windows.h>
+
+#include <algorithm>
+#include <random>
+
+#include "platform/windows/wide.h"
+
+namespace velunar::platform {
+namespace {
+
+using windows::Handle;
+using windows::LongPath;
+
+SaveResult Failure(DWORD error) {
+  return {false, windows::SystemMessage(error)};
+}
+
+// ReadFile and WriteFile move at most this much at a time.
+constexpr std::size_t kChunk = 1u << 30;
+
+bool WriteAll(HANDLE file, std::string_view bytes) {
+  while (!bytes.empty()) {
+    DWORD written = 0;
+    const auto size = static_cast<DWORD>(std::min(bytes.size(), kChunk));
+    if (!WriteFile(file, bytes.data(), size, &written, nullptr) || written == 0) return false;
+    bytes.remove_prefix(written);
+  }
+  return true;
+}
+
+// Reads from the current position to the end.
+bool ReadRest(HANDLE file, ByteString& content, std::size_t expected) {
+  constexpr std::size_t kMinRoom = 65536;
+  // The byte beyond the expected length shows a file that grew.
+  content.resize(expected > 0 ? expected + 1 : kMinRoom);
+  std::size_t used = 0;
+  bool ok = true;
+  for (;;) {
+    if (used == content.size()) content.resize(used + std::max(used / 2, kMinRoom));
+    DWORD n = 0;
+    const auto room = static_cast<DWORD>(std::min(content.size() - used, kChunk));
+    if (!ReadFile(file, content.data() + used, room, &n, nullptr)) {
+      ok = false;
+      break;
+    }
+    if (n == 0) break;
+    used += n;
+  }
+  content.resize(used);
+  return ok;
+}
+
+std::size_t SizeOf(HANDLE file) {
+  LARGE_INTEGER size{};
+  if (GetFileType(file) != FILE_TYPE_DISK || !GetFileSizeEx(file, &size) || size.QuadPart <= 0) {
+    return 0;
+  }
+  return static_cast<std::size_t>(size.QuadPart);
+}
+
+// Creates a new, uniquely named file beside `target` for writing. The name starts with a
+// dot, like the Linux build's; it is not marked hidden, since the file takes the target's
+// place with its attributes.
+Handle CreateTemporaryBeside(const std::wstring& target, std::wstring& tempPath) {
+  const std::size_t slash = windows::LastSeparator(target);
+  const std::wstring prefix = target.substr(0, slash + 1) + L"." + target.substr(slash + 1) + L".";
+  std::random_device seed;
+  std::mt19937_64 random(seed());
+  for (int attempt = 0; attempt < 100; ++attempt) {
+    tempPath = prefix + std::to_wstring(random() % 1'000'000'000) + L".tmp";
+    Handle file(CreateFileW(tempPath.c_str(), GENERIC_WRITE, 0, nullptr, CREATE_NEW,
+                            FILE_ATTRIBUTE_NORMAL, nullptr));
+    if (file || GetLastError() != ERROR_FILE_EXISTS) return file;
+  }
+  SetLastError(ERROR_FILE_EXISTS);
+  return Handle();
+}
+
+// Writes the file itself: for a target that must stay the same file (other hard links
+// share it) or whose directory takes no new file. A write that fails puts the old content
+// back.
+SaveResult SaveInPlace(const std::wstring& target, std::string_view bytes) {
+  Handle file(CreateFileW(target.c_str(), GENERIC_READ | GENERIC_WRITE, FILE_SHARE_READ, nullptr,
+                          OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr));
+  if (!file) return Failure(GetLastError());
+  ByteString old;
+  if (!ReadRest(file.get(), old, SizeOf(file.get()))) return Failure(GetLastError());
+  const auto rewrite = [&](std::string_view content) {
+    LARGE_INTEGER start{};
+    return SetFilePointerEx(file.get(), start, nullptr, FILE_BEGIN) &&
+           WriteAll(file.get(), content) && SetEndOfFile(file.get()) &&
+           FlushFileBuffers(file.get());
+  };
+  if (rewrite(bytes)) return {true, {}};
+  const SaveResult failure = Failure(GetLastError());
+  rewrite(old);
+  return failure;
+}
+
+}  // namespace
+
+ByteString ReadWholeFile(const std::string& path) {
+  ByteString content;
+  if (path.empty()) return content;
+  const std::wstring wide = LongPath(path);
+  Handle file(CreateFileW(wide.c_str(), GENERIC_READ,
+                          FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE, nullptr,
+                          OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr));
+  // A directory does not open without backup semantics, so it reads as nothing.
+  if (!file) return content;
+  ReadRest(file.get(), content, SizeOf(file.get()));
+  return content;
+}
+
+SaveResult SaveWholeFile(const std::string& path, std::string_view bytes) {
+  if (path.empty()) return Failure(ERROR_PATH_NOT_FOUND);
+  const std::wstring target = LongPath(path);
+  if (target.empty()) return Failure(GetLastError());
+
+  WIN32_FILE_ATTRIBUTE_DATA info{};
+  const bool exists = GetFileAttributesExW(target.c_str(), GetFileExInfoStandard, &info) != 0;
+  if (!exists && GetLastError() != ERROR_FILE_NOT_FOUND) return Failure(GetLastError());
+  bool inPlace = false;
+  if (exists) {
+    if ((info.dwFileAttributes & (FILE_ATTRIBUTE_DIRECTORY | FILE_ATTRIBUTE_READONLY)) != 0) {
+      return Failure(ERROR_ACCESS_DENIED);
+    }
+    // Opening it for writing as the rename would finds a file that another program holds
+    // without sharing, before anything is written.
+    Handle old(CreateFileW(target.c_str(), GENERIC_READ | GENERIC_WRITE,
+                           FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE, nullptr,
+                           OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr));
+    if (!old) return Failure(GetLastError());
+    BY_HANDLE_FILE_INFORMATION handleInfo{};
+    if (!GetFileInformationByHandle(old.get(), &handleInfo)) return Failure(GetLastError());
+    inPlace = handleInfo.nNumberOfLinks > 1;
+  }
+
+  std::wstring tempPath;
+  Handle temp;
+  if (!inPlace) {
+    temp = CreateTemporaryBeside(target, tempPath);
+    if (!temp) {
+      const DWORD error = GetLastError();
+      if (!exists || error != ERROR_ACCESS_DENIED) return Failure(error);
+      inPlace = true;
+    }
+  }
+  if (inPlace) return SaveInPlace(target, bytes);
+
+  if (!WriteAll(temp.get(), bytes) || !FlushFileBuffers(temp.get()) || !temp.Close()) {
+    const DWORD error = GetLastError();
+    temp.Close();
+    DeleteFileW(tempPath.c_str());
+    return Failure(error);
+  }
+  // ReplaceFileW keeps the old file's security and creation time, so only the content
+  // changes; without a backup name a failure leaves the old file as it was. The attributes
+  // go over beforehand, since not every implementation carries them.
+  if (exists) {
+    constexpr DWORD kKept = FILE_ATTRIBUTE_HIDDEN | FILE_ATTRIBUTE_SYSTEM | FILE_ATTRIBUTE_ARCHIVE |
+                            FILE_ATTRIBUTE_NOT_CONTENT_INDEXED;
+    const DWORD kept = info.dwFileAttributes & kKept;
+    SetFileAttributesW(tempPath.c_str(), kept != 0 ? kept : FILE_ATTRIBUTE_NORMAL);
+  }
+  const bool moved = exists ? ReplaceFileW(target.c_str(), tempPath.c_str(), nullptr,
+                                           REPLACEFILE_IGNORE_MERGE_ERRORS, nullptr, nullptr) != 0
+                            : MoveFileExW(tempPath.c_str(), target.c_str(),
+                                          MOVEFILE_REPLACE_EXISTING | MOVEFILE_WRITE_THROUGH) != 0;
+  if (!moved) {
+    const DWORD error = GetLastError();
+    DeleteFileW(tempPath.c_str());
+    return Failure(error);
+  }
+  return {true, {}};
+}
+
+SaveResult MakeDirectories(const std::string& path) {
+  const std::wstring target = LongPath(path);
+  if (target.empty()) return Failure(ERROR_BAD_PATHNAME);
+  // Each folder below the drive ("\\?\C:\") or the share ("\\?\UNC\server\share\"),
+  // from the top down; one that is there already is fine, a file in the way is not.
+  std::size_t pos = target.find(L'\\', 4);
+  if (target.starts_with(LR"(\\?\UNC\)")) pos = target.find(L'\\', target.find(L'\\', 8) + 1);
+  while (pos != std::wstring::npos) {
+    pos = target.find(L'\\', pos + 1);
+    const std::wstring part = target.substr(0, pos);
+    if (part.back() == L'\\') continue;
+    if (CreateDirectoryW(part.c_str(), nullptr) == 0) {
+      const DWORD error = GetLastError();
+      const DWORD attributes = GetFileAttributesW(part.c_str());
+      if (error != ERROR_ALREADY_EXISTS || attributes == INVALID_FILE_ATTRIBUTES ||
+          (attributes & FILE_ATTRIBUTE_DIRECTORY) == 0) {
+        return Failure(error == ERROR_ALREADY_EXISTS ? ERROR_DIRECTORY : error);
+      }
+    }
+  }
+  return {true, {}};
+}
+
+}  // namespace velunar::platform
