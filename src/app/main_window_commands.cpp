@@ -41,13 +41,13 @@ void MainWindowCommands::OnSaveClicked() {
   const std::string path = settings_.ResultsFilePath();
   const platform::SaveResult saved = platform::SaveWholeFile(path, ui_.Results());
   if (!saved.ok) {
-    ui_.ShowMessage(Texts().failed + ProgramText(path) + "\n" + ProgramText(saved.error));
+    ui_.ShowMessage(Texts().failed + SystemText(path) + "\n" + SystemText(saved.error));
     return;
   }
   std::vector<std::string> command = settings_.fileManagerCommand;
   command.push_back(settings_.programDir);
   platform::StartProgram(command);
-  ui_.ShowMessage(Texts().saved + ProgramText(path));
+  ui_.ShowMessage(Texts().saved + SystemText(path));
 }
 
 bool MainWindowCommands::OnLinkClicked(Link link) {

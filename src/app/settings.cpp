@@ -1,5 +1,6 @@
 #include "app/settings.h"
 
+#include "base/text_ops.h"
 #include "build_settings.h"
 
 namespace velunar {
@@ -15,8 +16,18 @@ Settings Settings::ForBuild(std::string programDir) {
 }
 
 std::string Settings::ResultsFilePath() const {
-  // The root directory is the only one that ends in a slash.
-  return programDir + (programDir.ends_with('/') ? "tieba.txt" : "/tieba.txt");
+#ifdef _WIN32
+  constexpr char kSeparator = '\\';
+#else
+  constexpr char kSeparator = '/';
+#endif
+  // The root directory is the only one that ends in a separator (a whole character: a
+  // "\\" byte can also end a two-byte character of the program's code page).
+  std::string path = programDir;
+  if (path.empty() || path.back() != kSeparator || !IsCharStart(path, path.size() - 1)) {
+    path += kSeparator;
+  }
+  return path + "tieba.txt";
 }
 
 }  // namespace velunar
