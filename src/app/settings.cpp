@@ -1,14 +1,24 @@
 #include "app/settings.h"
 
+#include "base/text_ops.h"
 #include "build_settings.h"
 #include "platform/user_dirs.h"
 
 namespace velunar {
 namespace {
 
-// The root directory is the only one that ends in a slash.
+#ifdef _WIN32
+constexpr char kSeparator = '\\';
+#else
+constexpr char kSeparator = '/';
+#endif
+
+// The root directory is the only one that ends in a separator (a whole character: a "\\"
+// byte can also end a two-byte character of the program's code page).
 std::string Join(const std::string& dir, const char* name) {
-  return dir + (dir.ends_with('/') ? "" : "/") + name;
+  const bool endsInSeparator =
+      !dir.empty() && dir.back() == kSeparator && IsCharStart(dir, dir.size() - 1);
+  return dir + (endsInSeparator ? "" : std::string(1, kSeparator)) + name;
 }
 
 }  // namespace

@@ -25,10 +25,17 @@ struct Settings {
   std::string websiteUrl;
   int threadsPerPage = 50;
   platform::HttpTimeouts timeouts;
+#ifdef _WIN32
+  // Started with the results folder appended after a successful save.
+  std::vector<std::string> fileManagerCommand{"explorer.exe"};
+  // Started with the address appended by the hyperlink boxes; none: the shell's "open".
+  std::vector<std::string> urlOpenerCommand;
+#else
   // Started with the results folder appended after a successful save.
   std::vector<std::string> fileManagerCommand{"xdg-open"};
   // Started with the address appended by the hyperlink boxes.
   std::vector<std::string> urlOpenerCommand{"xdg-open"};
+#endif
 
   static Settings ForBuild(const std::string& programDir);
   std::string ResultsFilePath() const;

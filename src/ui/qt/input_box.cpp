@@ -7,39 +7,19 @@
 #include <QPointer>
 #include <QPushButton>
 #include <QVBoxLayout>
-#include <cstdint>
+
+#include "app/integer_entry.h"
+#include "ui/qt/qt_text.h"
 
 namespace velunar {
 namespace {
 
-bool IsAsciiSpace(QChar c) {
-  return c == u' ' || c == u'\t' || c == u'\n' || c == u'\v' || c == u'\f' || c == u'\r';
-}
-
-bool IsAsciiDigit(QChar c) {
-  return c >= u'0' && c <= u'9';
-}
-
 // A typed character the integer entry takes.
 bool IsIntegerKey(QChar c) {
-  return IsAsciiDigit(c) || c == u'-';
+  return (c >= u'0' && c <= u'9') || c == u'-';
 }
 
 }  // namespace
-
-int ParseInteger(QStringView entry) {
-  qsizetype i = 0;
-  while (i < entry.size() && IsAsciiSpace(entry[i])) ++i;
-  bool negative = false;
-  if (i < entry.size() && (entry[i] == u'+' || entry[i] == u'-')) negative = entry[i++] == u'-';
-  // Unsigned arithmetic wraps by definition; the signed result is the same bits.
-  std::uint32_t value = 0;
-  for (; i < entry.size() && IsAsciiDigit(entry[i]); ++i) {
-    value = value * 10u + static_cast<std::uint32_t>(entry[i].unicode() - u'0');
-  }
-  if (negative) value = 0u - value;
-  return static_cast<std::int32_t>(value);
-}
 
 InputBox::InputBox(QWidget* owner, const QString& prompt, const QString& title,
                    const QString& initial, bool integerMode)
@@ -112,7 +92,7 @@ int RunIntegerInputBox(QWidget* owner, const QString& prompt, const QString& tit
   const int result = box->exec();
   // The owner may be gone by now, and the box with it.
   if (box.isNull()) return target;
-  const int value = result == QDialog::Accepted ? ParseInteger(box->Entry()) : target;
+  const int value = result == QDialog::Accepted ? ParseInteger(ToText(box->Entry())) : target;
   delete box.data();
   return value;
 }

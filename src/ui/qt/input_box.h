@@ -2,15 +2,10 @@
 
 #include <QDialog>
 #include <QString>
-#include <QStringView>
 
 class QLineEdit;
 
 namespace velunar {
-
-// The value of an integer entry: leading white space skipped, one optional sign, then the
-// digits up to the first other character, wrapping modulo 2^32; 0 without digits.
-int ParseInteger(QStringView entry);
 
 // A modal box asking for one line of text. Caption `title`, or "请输入：" when that is
 // empty; `prompt` above the entry, which starts with `initial` selected. In integer mode,

@@ -281,37 +281,6 @@ TEST(HyperlinkBox, FallsBackToTheWebPageHandlerWhenTheOpenerFails) {
   }
 }
 
-TEST(ParseInteger, ReadsSignAndDigitsAndWraps) {
-  struct Case {
-    QString entry;
-    int value;
-  };
-  const Case cases[] = {
-      {" 12abc", 12},
-      {"-5", -5},
-      {"+7", 7},
-      {"", 0},
-      {"abc", 0},
-      {"\t\n 42", 42},
-      {"- 5", 0},
-      {"--5", 0},
-      {"5-3", 5},
-      {"0010", 10},
-      {"2147483647", 2147483647},
-      {"2147483648", -2147483647 - 1},
-      {"-2147483648", -2147483647 - 1},
-      {"4294967296", 0},
-      {"4294967301", 5},
-      {"12345678901", -539222987},
-      {"-12345678901", 539222987},
-      {QStringLiteral("１２"), 0},
-  };
-  for (const Case& c : cases) {
-    SCOPED_TRACE(c.entry.toStdString());
-    EXPECT_EQ(ParseInteger(c.entry), c.value);
-  }
-}
-
 TEST(InputBox, ShowsItsTextsAndButtons) {
   struct Case {
     QString prompt;

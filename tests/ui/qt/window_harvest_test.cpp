@@ -8,6 +8,7 @@
 #include <sstream>
 
 #include "support/test_server.h"
+#include "support/three_page_harvest.h"
 #include "ui/qt/harvest_harness.h"
 #include "ui/qt/qt_text.h"
 
@@ -70,6 +71,25 @@ TEST(WindowHarvestTest, SendsOneExactRequestPerPageAndShowsTheProgress) {
                                 "从第几页数起："}));
   EXPECT_TRUE(answers.AllAnswered());
   EXPECT_EQ(ToText(h.Box2()->toPlainText()), " @A");
+}
+
+// The same run as the Windows window test makes, with the same expected bytes.
+TEST(WindowHarvestTest, ThreePagesThenSaveSendTheExactRequestsAndWriteTheExactFile) {
+  using Case = test::ThreePageHarvest;
+  RawServer server([](int fd, const test::RecordedRequest& request) {
+    test::SendAndClose(HttpResponse(AuthorsPage(Case::Authors(request.target))))(fd, request);
+  });
+  ASSERT_TRUE(server.ok());
+  Harness h(Host(server.port()));
+  SeenMessage saved;
+  ModalAnswerer answers(
+      {AnswerInput(Case::kPageCount), AnswerInput(Case::kStart), AnswerMessage(saved)});
+  h.Extract(Case::kForum);
+  h.Save();
+  EXPECT_TRUE(answers.AllAnswered());
+  EXPECT_EQ(server.Heads(), Case::RequestHeads(Host(server.port())));
+  EXPECT_EQ(h.progress(), (QStringList{"标签", "1/3", "2/3", "3/3"}));
+  EXPECT_EQ(ReadFile(h.settings().ResultsFilePath()), Case::SavedFile());
 }
 
 TEST(WindowHarvestTest, EncodesTheForumNameAndTheStartValueIntoTheTarget) {

@@ -1,0 +1,34 @@
+#!/usr/bin/env bash
+# Takes docs/window-windows.png: build-windows/velunar.exe under wine, in a 1024x768
+# virtual desktop on a private Xvfb display, with a CJK font linked in for the captions.
+# Usage: scripts/windows-screenshot.sh [OUTPUT.png]   (after scripts/build-windows.sh)
+set -euo pipefail
+cd "$(dirname "$0")/.."
+out=${1:-docs/window-windows.png}
+build=${BUILD_DIR:-build-windows}
+scripts/install-missing.sh xvfb wine64 fonts-wine fonts-noto-cjk x11-apps imagemagick
+
+prefix=$PWD/$build/wineprefix-shot
+run=$PWD/cmake/wine-run.sh
+state=$(mktemp -d)
+trap 'WINEPREFIX=$prefix /usr/lib/wine/wineserver -k 2>/dev/null || true
+      [ -f "$state/pid" ] && kill "$(cat "$state/pid")" 2>/dev/null
+      rm -rf "$state"' EXIT
+setsid Xvfb -displayfd 3 -screen 0 1024x768x24 -nolisten tcp 3>"$state/number" \
+  </dev/null >/dev/null 2>&1 &
+echo $! >"$state/pid"
+for _ in $(seq 100); do [ -s "$state/number" ] && break; sleep 0.1; done
+export DISPLAY=":$(cat "$state/number")"
+
+# Wine's stand-ins for the Windows UI fonts have no Chinese; link Noto Sans CJK to them.
+key='HKLM\Software\Microsoft\Windows NT\CurrentVersion\FontLink\SystemLink'
+for font in Tahoma "MS Shell Dlg" "MS Shell Dlg 2"; do
+  "$run" "$prefix" reg add "$key" /v "$font" /t REG_MULTI_SZ \
+    /d 'NotoSansCJK-Regular.ttc,Noto Sans CJK SC' /f >/dev/null
+done
+"$run" "$prefix" explorer.exe /desktop=velunar,1024x768 "Z:$PWD/$build/velunar.exe" \
+  >/dev/null 2>&1 &
+# Time for the desktop to come up and the window to paint.
+sleep 15
+xwd -root -silent | convert xwd:- -crop 540x407+242+180 +repage "$out"
+echo "Wrote $out"

@@ -1,0 +1,393 @@
+#include "ui/win32/main_window.h"
+
+#include <commctrl.h>
+
+#include <algorithm>
+#include <iterator>
+#include <utility>
+
+#include "ui/win32/app_icon.h"
+#include "ui/win32/hyperlink_box.h"
+#include "ui/win32/input_box.h"
+#include "ui/win32/wide_text.h"
+
+namespace velunar::win32 {
+namespace {
+
+constexpr wchar_t kClassName[] = L"VelunarMainWindow";
+constexpr int kWindowWidth = 530;
+constexpr int kWindowHeight = 397;
+constexpr DWORD kWindowStyle = WS_OVERLAPPED | WS_CAPTION | WS_SYSMENU | WS_MINIMIZEBOX;
+
+enum class Kind { kLabel, kLine, kButton, kBox, kLink };
+
+struct ControlSpec {
+  std::wstring_view name;
+  Kind kind;
+  RECT place;  // left, top, right, bottom at 96 DPI
+  const wchar_t* caption;
+};
+
+RECT At(int left, int top, int width, int height) {
+  return {left, top, left + width, top + height};
+}
+
+// In tab order of the controls that take the focus: 编辑框1, 按钮1, 编辑框2, 按钮2.
+const ControlSpec kLayout[] = {
+    {L"标签1", Kind::kLabel, At(40, 16, 136, 24), L"请输入贴吧名称："},
+    {L"标签2", Kind::kLabel, At(216, 16, 288, 16), L"作用：发贴方便直接复制 @用户名 你懂的"},
+    {L"编辑框1", Kind::kLine, At(24, 56, 216, 24), L""},
+    {L"按钮1", Kind::kButton, At(288, 48, 80, 32), L"提取"},
+    {L"编辑框2", Kind::kBox, At(16, 96, 488, 224), L""},
+    {L"按钮2", Kind::kButton, At(392, 48, 80, 32), L"保存"},
+    {L"标签3", Kind::kLabel, At(16, 336, 88, 24), L"标签"},
+    {L"超级链接框2", Kind::kLink, At(128, 336, 160, 24), L"联系QQ"},
+    {L"超级链接框1", Kind::kLink, At(336, 336, 160, 24), L"我的网站"},
+};
+
+constexpr std::wstring_view kTabOrder[] = {L"编辑框1", L"按钮1", L"编辑框2", L"按钮2"};
+
+bool Pressed(int key) {
+  return GetKeyState(key) < 0;
+}
+
+// The messages a window may take while a request is in flight: everything between the
+// keyboard, mouse (client and frame), raw input, IME, touch and pointer messages.
+constexpr std::pair<UINT, UINT> kNonInputRanges[] = {
+    {0, WM_NCMOUSEMOVE - 1},
+    {WM_NCXBUTTONDBLCLK + 1, WM_INPUT - 1},
+    {WM_IME_KEYLAST + 1, WM_GESTURE - 1},
+    {WM_GESTURENOTIFY + 1, WM_MOUSEFIRST - 1},
+    {WM_MOUSELAST + 1, WM_TOUCH - 1},
+    {WM_POINTERROUTEDRELEASED + 1, WM_IME_SETCONTEXT - 1},
+    {WM_IME_KEYUP + 1, WM_NCMOUSEHOVER - 1},
+    {WM_NCMOUSELEAVE + 1, 0xFFFFFFFF},
+};
+
+}  // namespace
+
+int ControlId(std::wstring_view name) {
+  const auto it = std::find(kControlNames.begin(), kControlNames.end(), name);
+  if (it == kControlNames.end()) return 0;
+  return kFirstControlId + static_cast<int>(it - kControlNames.begin());
+}
+
+HWND FindControl(HWND window, std::wstring_view name) {
+  const int id = ControlId(name);
+  return id == 0 ? nullptr : GetDlgItem(window, id);
+}
+
+MainWindow::MainWindow(Settings settings, PageSource& pages)
+    : commands_(std::move(settings), pages, *this) {
+  const HINSTANCE instance = GetModuleHandleW(nullptr);
+  const HDC screen = GetDC(nullptr);
+  dpi_ = GetDeviceCaps(screen, LOGPIXELSY);
+  ReleaseDC(nullptr, screen);
+  bigIcon_ = MakeAppIcon(GetSystemMetrics(SM_CXICON));
+  smallIcon_ = MakeAppIcon(GetSystemMetrics(SM_CXSMICON));
+
+  WNDCLASSEXW existing{};
+  existing.cbSize = sizeof(existing);
+  if (!GetClassInfoExW(instance, kClassName, &existing)) {
+    WNDCLASSEXW wc{};
+    wc.cbSize = sizeof(wc);
+    wc.lpfnWndProc = Proc;
+    wc.hInstance = instance;
+    wc.hCursor = LoadCursorW(nullptr, IDC_ARROW);
+    wc.hbrBackground = reinterpret_cast<HBRUSH>(COLOR_BTNFACE + 1);
+    wc.lpszClassName = kClassName;
+    RegisterClassExW(&wc);
+  }
+  // The whole window, frame included, has the fixed size, centred on the primary screen.
+  const int width = MulDiv(kWindowWidth, dpi_, 96);
+  const int height = MulDiv(kWindowHeight, dpi_, 96);
+  const int left = (GetSystemMetrics(SM_CXSCREEN) - width) / 2;
+  const int top = (GetSystemMetrics(SM_CYSCREEN) - height) / 2;
+  CreateWindowExW(0, kClassName, L"Velunar", kWindowStyle, left, top, width, height, nullptr,
+                  nullptr, instance, this);
+  if (window_ == nullptr) return;
+  SendMessageW(window_, WM_SETICON, ICON_BIG, reinterpret_cast<LPARAM>(bigIcon_));
+  SendMessageW(window_, WM_SETICON, ICON_SMALL, reinterpret_cast<LPARAM>(smallIcon_));
+  BuildControls();
+  commands_.OnMainWindowCreated();
+}
+
+MainWindow::~MainWindow() {
+  if (window_ != nullptr) DestroyWindow(window_);
+  if (bigIcon_ != nullptr) DestroyIcon(bigIcon_);
+  if (smallIcon_ != nullptr) DestroyIcon(smallIcon_);
+}
+
+void MainWindow::BuildControls() {
+  const HINSTANCE instance = GetModuleHandleW(nullptr);
+  const auto font = reinterpret_cast<WPARAM>(GetStockObject(DEFAULT_GUI_FONT));
+  for (const ControlSpec& spec : kLayout) {
+    const int id = ControlId(spec.name);
+    const RECT place{MulDiv(spec.place.left, dpi_, 96), MulDiv(spec.place.top, dpi_, 96),
+                     MulDiv(spec.place.right, dpi_, 96), MulDiv(spec.place.bottom, dpi_, 96)};
+    HWND control = nullptr;
+    if (spec.kind == Kind::kLink) {
+      const Link link = spec.name == L"超级链接框2" ? Link::Contact : Link::WebSite;
+      control = CreateHyperlinkBox(window_, id, spec.caption, place,
+                                   [this, link] { return commands_.OnLinkClicked(link); });
+    } else {
+      const wchar_t* windowClass = L"STATIC";
+      DWORD style = WS_CHILD | WS_VISIBLE;
+      DWORD exStyle = 0;
+      switch (spec.kind) {
+        case Kind::kLabel:
+          // One line, cut at the right edge, centred vertically; "&" is no mnemonic.
+          style |= SS_LEFTNOWORDWRAP | SS_CENTERIMAGE | SS_NOPREFIX;
+          break;
+        case Kind::kLine:
+          windowClass = L"EDIT";
+          style |= WS_TABSTOP | ES_LEFT | ES_AUTOHSCROLL;
+          exStyle = WS_EX_CLIENTEDGE;
+          break;
+        case Kind::kBox:
+          windowClass = L"EDIT";
+          style |=
+              WS_TABSTOP | WS_VSCROLL | ES_LEFT | ES_MULTILINE | ES_AUTOVSCROLL | ES_WANTRETURN;
+          exStyle = WS_EX_CLIENTEDGE;
+          break;
+        case Kind::kButton:
+          windowClass = L"BUTTON";
+          style |= WS_TABSTOP | BS_PUSHBUTTON | BS_CENTER | BS_VCENTER | BS_MULTILINE;
+          break;
+        case Kind::kLink:
+          break;
+      }
+      control =
+          CreateWindowExW(exStyle, windowClass, spec.caption, style, place.left, place.top,
+                          place.right - place.left, place.bottom - place.top, window_,
+                          reinterpret_cast<HMENU>(static_cast<INT_PTR>(id)), instance, nullptr);
+      // Edit boxes hold as much as the system allows.
+      if (spec.kind == Kind::kLine || spec.kind == Kind::kBox) {
+        SendMessageW(control, EM_SETLIMITTEXT, 0, 0);
+      }
+    }
+    SendMessageW(control, WM_SETFONT, font, FALSE);
+  }
+  lastFocus_ = Control(kTabOrder[0]);
+}
+
+HWND MainWindow::Control(std::wstring_view name) const {
+  return window_ == nullptr ? nullptr : FindControl(window_, name);
+}
+
+void MainWindow::Show() {
+  if (window_ == nullptr) return;
+  ShowWindow(window_, SW_SHOWNORMAL);
+  SetForegroundWindow(window_);
+  UpdateWindow(window_);
+}
+
+void MainWindow::FocusRemembered() {
+  if (lastFocus_ == nullptr || !IsWindowVisible(lastFocus_) || !IsWindowEnabled(lastFocus_)) {
+    lastFocus_ = Control(kTabOrder[0]);
+  }
+  SetFocus(lastFocus_);
+}
+
+void MainWindow::MoveFocus(int step) {
+  const HWND focus = GetFocus();
+  const int count = static_cast<int>(std::size(kTabOrder));
+  int at = 0;
+  for (int i = 0; i < count; ++i) {
+    if (Control(kTabOrder[i]) == focus) at = i;
+  }
+  // The next control that is visible and enabled, if any.
+  for (int i = 1; i <= count; ++i) {
+    const HWND next = Control(kTabOrder[((at + step * i) % count + count) % count]);
+    if (IsWindowVisible(next) && IsWindowEnabled(next)) {
+      SetFocus(next);
+      return;
+    }
+  }
+}
+
+bool MainWindow::PreTranslate(const MSG& message) {
+  if (message.message != WM_KEYDOWN || window_ == nullptr ||
+      (message.hwnd != window_ && !IsChild(window_, message.hwnd))) {
+    return false;
+  }
+  const bool shift = Pressed(VK_SHIFT);
+  const bool others = Pressed(VK_CONTROL) || Pressed(VK_MENU);
+  switch (message.wParam) {
+    case VK_TAB:
+      if (others) return false;
+      MoveFocus(shift ? -1 : 1);
+      return true;
+    case VK_ESCAPE:
+      if (shift || others) return false;
+      SendMessageW(window_, WM_CLOSE, 0, 0);
+      return true;
+    case VK_RETURN:
+      // Only the results box takes Enter; elsewhere it does nothing at all.
+      if (shift || others) return false;
+      return GetFocus() != Control(L"编辑框2");
+    default:
+      return false;
+  }
+}
+
+void MainWindow::Dispatch(const MSG& message) {
+  if (PreTranslate(message)) return;
+  TranslateMessage(&message);
+  DispatchMessageW(&message);
+}
+
+LRESULT CALLBACK MainWindow::Proc(HWND window, UINT message, WPARAM wParam, LPARAM lParam) {
+  if (message == WM_NCCREATE) {
+    auto* self = static_cast<MainWindow*>(reinterpret_cast<CREATESTRUCTW*>(lParam)->lpCreateParams);
+    self->window_ = window;
+    SetWindowLongPtrW(window, GWLP_USERDATA, reinterpret_cast<LONG_PTR>(self));
+  }
+  auto* self = reinterpret_cast<MainWindow*>(GetWindowLongPtrW(window, GWLP_USERDATA));
+  if (self == nullptr) return DefWindowProcW(window, message, wParam, lParam);
+  return self->OnMessage(message, wParam, lParam);
+}
+
+LRESULT MainWindow::OnMessage(UINT message, WPARAM wParam, LPARAM lParam) {
+  const HWND window = window_;
+  switch (message) {
+    case WM_COMMAND: {
+      const HWND from = reinterpret_cast<HWND>(lParam);
+      if (from == nullptr) break;
+      if (HIWORD(wParam) == BN_CLICKED && from == Control(L"按钮1")) {
+        commands_.OnExtractClicked();
+        return 0;
+      }
+      if (HIWORD(wParam) == BN_CLICKED && from == Control(L"按钮2")) {
+        commands_.OnSaveClicked();
+        return 0;
+      }
+      if (HIWORD(wParam) == EN_CHANGE && from == Control(L"编辑框2") && !appending_) {
+        ++resultsEdits_;
+        return 0;
+      }
+      break;
+    }
+    case WM_CTLCOLORSTATIC: {
+      const auto dc = reinterpret_cast<HDC>(wParam);
+      SetTextColor(dc, RGB(0, 0, 0));
+      SetBkColor(dc, GetSysColor(COLOR_BTNFACE));
+      return reinterpret_cast<LRESULT>(GetSysColorBrush(COLOR_BTNFACE));
+    }
+    case WM_CTLCOLOREDIT: {
+      const auto dc = reinterpret_cast<HDC>(wParam);
+      SetTextColor(dc, RGB(0, 0, 0));
+      SetBkColor(dc, RGB(255, 255, 255));
+      return reinterpret_cast<LRESULT>(GetStockObject(WHITE_BRUSH));
+    }
+    case WM_ACTIVATE:
+      if (LOWORD(wParam) == WA_INACTIVE) {
+        const HWND focus = GetFocus();
+        if (focus != nullptr && IsChild(window_, focus)) lastFocus_ = focus;
+      } else if (HIWORD(wParam) == 0) {  // not minimized
+        FocusRemembered();
+      }
+      return 0;
+    case WM_SETFOCUS:
+      FocusRemembered();
+      return 0;
+    case WM_CLOSE:
+      // A running harvest stops before the controls go.
+      closed_ = true;
+      commands_.OnWindowClosing();
+      DestroyWindow(window);
+      return 0;
+    case WM_DESTROY:
+      closed_ = true;
+      if (quitWhenClosed_) PostQuitMessage(0);
+      return 0;
+    case WM_NCDESTROY:
+      SetWindowLongPtrW(window, GWLP_USERDATA, 0);
+      window_ = nullptr;
+      lastFocus_ = nullptr;
+      return DefWindowProcW(window, message, wParam, lParam);
+  }
+  return DefWindowProcW(window, message, wParam, lParam);
+}
+
+Text MainWindow::ForumName() {
+  return closed_ ? Text() : FromWide(WindowText(Control(L"编辑框1")));
+}
+
+Text MainWindow::Results() {
+  return closed_ ? Text() : FromWide(WindowText(Control(L"编辑框2")));
+}
+
+void MainWindow::SetResults(const Text& text) {
+  if (closed_) return;
+  const HWND box = Control(L"编辑框2");
+  SetWindowTextW(box, ToBoxWide(text).c_str());
+  SendMessageW(box, EM_EMPTYUNDOBUFFER, 0, 0);
+  ++resultsEdits_;
+}
+
+Text MainWindow::AppendResults(const Text& text) {
+  const std::wstring piece = ToBoxWide(text);
+  if (closed_) return FromWide(piece);
+  const HWND box = Control(L"编辑框2");
+  const int end = GetWindowTextLengthW(box);
+  appending_ = true;
+  SendMessageW(box, EM_SETSEL, end, end);
+  SendMessageW(box, EM_REPLACESEL, FALSE, reinterpret_cast<LPARAM>(piece.c_str()));
+  appending_ = false;
+  // Nothing before the append can be undone into a state the program never saw.
+  SendMessageW(box, EM_EMPTYUNDOBUFFER, 0, 0);
+  SendMessageW(box, EM_SCROLLCARET, 0, 0);
+  return FromWide(piece);
+}
+
+void MainWindow::SetProgress(const Text& caption) {
+  if (!closed_) SetWindowTextW(Control(L"标签3"), ToWide(caption).c_str());
+}
+
+int MainWindow::AskInteger(const Text& prompt, const Text& title, int target) {
+  if (closed_) return target;
+  return RunIntegerInputBox(window_, ToWide(prompt), ToWide(title), target);
+}
+
+void MainWindow::ShowMessage(const Text& text) {
+  // No owner, modal for every window of the program.
+  MessageBoxW(nullptr, ToWide(text).c_str(), L"信息：", MB_OK | MB_TASKMODAL);
+}
+
+bool MainWindow::HandlePendingInput() {
+  MSG message;
+  while (PeekMessageW(&message, nullptr, 0, 0, PM_REMOVE)) {
+    if (message.message == WM_QUIT) {
+      // It stays for the message loop.
+      PostQuitMessage(static_cast<int>(message.wParam));
+      break;
+    }
+    Dispatch(message);
+  }
+  return !closed_;
+}
+
+bool MainWindow::KeepWaiting() {
+  MSG message;
+  for (const auto& [first, last] : kNonInputRanges) {
+    while (PeekMessageW(&message, nullptr, first, last, PM_REMOVE)) {
+      if (message.message == WM_QUIT) {
+        PostQuitMessage(static_cast<int>(message.wParam));
+        return !closed_;
+      }
+      DispatchMessageW(&message);
+    }
+  }
+  // A press on the close button is let through, so that the window can still be closed
+  // while a request hangs; the rest of the input waits for the end of the page.
+  if (window_ != nullptr &&
+      PeekMessageW(&message, window_, WM_NCLBUTTONDOWN, WM_NCLBUTTONDOWN, PM_NOREMOVE) &&
+      message.wParam == HTCLOSE) {
+    PeekMessageW(&message, window_, WM_NCLBUTTONDOWN, WM_NCLBUTTONDOWN, PM_REMOVE);
+    DispatchMessageW(&message);
+  }
+  return !closed_;
+}
+
+}  // namespace velunar::win32

@@ -1,0 +1,81 @@
+#pragma once
+
+#include <windows.h>
+
+#include <array>
+#include <cstdint>
+#include <string_view>
+
+#include "app/front_end.h"
+#include "app/main_window_commands.h"
+#include "app/settings.h"
+
+namespace velunar::win32 {
+
+// The controls are found by name through their ids: a control's id is kFirstControlId
+// plus its place in this table.
+inline constexpr std::array<std::wstring_view, 9> kControlNames = {
+    L"标签1", L"标签2", L"编辑框1",     L"按钮1",      L"编辑框2",
+    L"按钮2", L"标签3", L"超级链接框2", L"超级链接框1"};
+inline constexpr int kFirstControlId = 1001;
+
+// The id of the control with that name; 0 when there is none.
+int ControlId(std::wstring_view name);
+// The control of `window` with that name; null when there is none.
+HWND FindControl(HWND window, std::wstring_view name);
+
+// The program's only window. Built hidden with its controls, it loads the results file
+// before Show(). Handle() is null when the window could not be made. The object outlives
+// its window: once closed it answers as an empty window and touches no control.
+class MainWindow final : public FrontEnd {
+ public:
+  // `pages` must outlive the window.
+  MainWindow(Settings settings, PageSource& pages);
+  ~MainWindow() override;
+  MainWindow(const MainWindow&) = delete;
+  MainWindow& operator=(const MainWindow&) = delete;
+
+  HWND Handle() const { return window_; }
+  bool IsClosed() const { return closed_; }
+  // Shows the window in its normal state and activates it.
+  void Show();
+  // The program's window posts the quit message once it is destroyed.
+  void QuitWhenClosed() { quitWhenClosed_ = true; }
+  // The window's own keys, seen before the focused control: Tab and Shift+Tab, Esc, and
+  // Enter outside 编辑框2. True when the message was taken here.
+  bool PreTranslate(const MSG& message);
+
+  Text ForumName() override;
+  Text Results() override;
+  void SetResults(const Text& text) override;
+  Text AppendResults(const Text& text) override;
+  std::uint64_t ResultsEditCount() const override { return resultsEdits_; }
+  void SetProgress(const Text& caption) override;
+  int AskInteger(const Text& prompt, const Text& title, int target) override;
+  void ShowMessage(const Text& text) override;
+  bool HandlePendingInput() override;
+  bool KeepWaiting() override;
+
+ private:
+  static LRESULT CALLBACK Proc(HWND window, UINT message, WPARAM wParam, LPARAM lParam);
+  LRESULT OnMessage(UINT message, WPARAM wParam, LPARAM lParam);
+  void BuildControls();
+  HWND Control(std::wstring_view name) const;
+  void MoveFocus(int step);
+  void FocusRemembered();
+  // Runs one message through the window's keys, then to its window.
+  void Dispatch(const MSG& message);
+
+  MainWindowCommands commands_;
+  HWND window_ = nullptr;
+  HICON bigIcon_ = nullptr;
+  HICON smallIcon_ = nullptr;
+  HWND lastFocus_ = nullptr;
+  int dpi_ = 96;
+  bool closed_ = false;
+  bool quitWhenClosed_ = false;
+  bool appending_ = false;
+  std::uint64_t resultsEdits_ = 0;
+};
+
+}  // namespace velunar::win32

@@ -1,0 +1,46 @@
+#include "ui/win32/wide_text.h"
+
+#include "platform/charset.h"
+
+namespace velunar::win32 {
+
+using platform::Charset;
+
+static_assert(sizeof(wchar_t) == sizeof(char16_t));
+
+std::wstring ToWide(std::string_view text) {
+  const std::u16string units = platform::ToUtf16(text, Charset::kProgram);
+  return {units.begin(), units.end()};
+}
+
+Text FromWide(std::wstring_view text) {
+  return platform::FromUtf16({reinterpret_cast<const char16_t*>(text.data()), text.size()},
+                             Charset::kProgram);
+}
+
+std::wstring ToBoxWide(std::string_view text) {
+  const std::wstring units = ToWide(text);
+  std::wstring box;
+  box.reserve(units.size());
+  for (std::size_t i = 0; i < units.size(); ++i) {
+    const wchar_t c = units[i];
+    if (c == L'\r' || c == L'\n') {
+      if (c == L'\r' && i + 1 < units.size() && units[i + 1] == L'\n') ++i;
+      box += L"\r\n";
+    } else {
+      box += c;
+    }
+  }
+  return box;
+}
+
+std::wstring WindowText(HWND window) {
+  const int length = GetWindowTextLengthW(window);
+  if (length <= 0) return {};
+  std::wstring text(static_cast<std::size_t>(length) + 1, L'\0');
+  const int got = GetWindowTextW(window, text.data(), length + 1);
+  text.resize(static_cast<std::size_t>(got > 0 ? got : 0));
+  return text;
+}
+
+}  // namespace velunar::win32

@@ -1,0 +1,45 @@
+#pragma once
+
+// Thread-list pages and raw HTTP responses as the end-to-end harvest tests serve them.
+
+#include <string>
+#include <vector>
+
+#include "platform/charset.h"
+
+namespace velunar::test {
+
+inline std::string ToProgram(const std::string& utf8) {
+  return platform::FromUtf16(platform::ToUtf16(utf8, platform::Charset::kUtf8),
+                             platform::Charset::kProgram);
+}
+
+// Author markers as a thread-list page carries them, one a line.
+inline std::string AuthorLines(const std::vector<std::string>& names) {
+  std::string lines;
+  for (const auto& name : names) {
+    lines += "<span class=\"tb_icon_author\" title=\"主题作者:" + name + "\" data-field=\"x\">\n";
+  }
+  return lines;
+}
+
+inline std::string AuthorsPage(const std::vector<std::string>& names) {
+  return "<html><body><code><!--\n" + AuthorLines(names) + "--></code></body></html>\n";
+}
+
+inline const char* const kUtf8Html = "text/html; charset=utf-8";
+
+inline std::string ResponseHead(std::size_t length, const std::string& type = kUtf8Html) {
+  return "HTTP/1.1 200 OK\r\nContent-Type: " + type +
+         "\r\nContent-Length: " + std::to_string(length) + "\r\nConnection: close\r\n\r\n";
+}
+
+inline std::string HttpResponse(const std::string& body, const std::string& type = kUtf8Html) {
+  return ResponseHead(body.size(), type) + body;
+}
+
+inline std::string Host(int port) {
+  return "127.0.0.1:" + std::to_string(port);
+}
+
+}  // namespace velunar::test

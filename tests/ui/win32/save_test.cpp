@@ -1,0 +1,191 @@
+// The results file through the Win32 window: loaded at start, written by 保存.
+
+#include <gtest/gtest.h>
+#include <windows.h>
+
+#include <filesystem>
+#include <optional>
+#include <set>
+#include <string>
+
+#include "ui/win32/window_test_support.h"
+
+namespace velunar {
+namespace {
+
+using test::AnswerMessage;
+using test::ModalAnswerer;
+using test::ReadBytes;
+using test::SeenMessage;
+using test::WindowUnderTest;
+using test::WriteBytes;
+namespace fs = std::filesystem;
+
+const std::string kGbkText = "\xC4\xE3\xBA\xC3";      // 你好
+const std::string kEmojiName = " @\x94\x39\xFC\x36";  // " @😀": four bytes in GB18030
+const std::string kSeventeen = " @A @B @C @D\r\n @E";
+
+// Clicks 保存 and answers the message box it shows.
+SeenMessage Save(WindowUnderTest& t) {
+  SeenMessage seen;
+  ModalAnswerer answerer({AnswerMessage(seen)});
+  SendMessageW(t.Find(L"按钮2"), BM_CLICK, 0, 0);
+  EXPECT_TRUE(answerer.AllAnswered());
+  EXPECT_EQ(answerer.Unexpected(), 0);
+  return seen;
+}
+
+std::set<std::string> Entries(const std::string& dir) {
+  std::set<std::string> names;
+  for (const auto& e : fs::directory_iterator(dir)) names.insert(e.path().filename().string());
+  return names;
+}
+
+TEST(LoadResults, ShowsTheFileUpToItsFirstZeroByteAndLeavesItAlone) {
+  struct Case {
+    const char* name;
+    std::optional<std::string> file;  // nullopt: no file
+    std::wstring shown;
+    std::string read;  // the box read back as text
+  };
+  const Case cases[] = {
+      {"no file", std::nullopt, L"", ""},
+      {"empty file", "", L"", ""},
+      {"zero byte cuts", std::string("A\0B", 3), L"A", "A"},
+      {"two lines", "x\r\ny", L"x\r\ny", "x\r\ny"},
+      {"GBK text", kGbkText, L"你好", kGbkText},
+      {"four-byte character", kEmojiName, L" @😀", kEmojiName},
+      {"mentions", kSeventeen, L" @A @B @C @D\r\n @E", kSeventeen},
+      {"lone line feeds become line breaks", "x\ny\r", L"x\r\ny\r\n", "x\r\ny\r\n"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    WindowUnderTest t;
+    if (c.file) WriteBytes(t.ResultsFile(), *c.file);
+    MainWindow& window = t.Open();
+    EXPECT_EQ(t.TextOf(L"编辑框2"), c.shown);
+    EXPECT_EQ(window.Results(), c.read);
+    EXPECT_EQ(fs::exists(t.ResultsFile()), c.file.has_value());
+    if (c.file) EXPECT_EQ(ReadBytes(t.ResultsFile()), *c.file);
+    EXPECT_EQ(Entries(t.programDir).size(), c.file ? 1u : 0u);
+    // The caret at the start, nothing to undo.
+    DWORD start = 1, end = 1;
+    SendMessageW(t.Find(L"编辑框2"), EM_GETSEL, reinterpret_cast<WPARAM>(&start),
+                 reinterpret_cast<LPARAM>(&end));
+    EXPECT_EQ(start, 0u);
+    EXPECT_EQ(end, 0u);
+    EXPECT_FALSE(SendMessageW(t.Find(L"编辑框2"), EM_CANUNDO, 0, 0));
+  }
+}
+
+TEST(SaveResults, WritesTheBoxBytesExactlyAndOpensTheFileManager) {
+  struct Case {
+    const char* name;
+    std::optional<std::string> loaded;
+    std::string saved;
+  };
+  const Case cases[] = {
+      {"GBK text unchanged", kGbkText, kGbkText},
+      {"four-byte character unchanged", kEmojiName, kEmojiName},
+      {"mentions unchanged", kSeventeen, kSeventeen},
+      {"zero byte and what follows are gone", std::string("A\0B", 3), "A"},
+      {"no file gives an empty file", std::nullopt, ""},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    WindowUnderTest t;
+    if (c.loaded) WriteBytes(t.ResultsFile(), *c.loaded);
+    t.Open();
+    const SeenMessage seen = Save(t);
+    EXPECT_EQ(ReadBytes(t.ResultsFile()), c.saved);
+    EXPECT_EQ(Entries(t.programDir), std::set<std::string>{"tieba.txt"});
+    EXPECT_EQ(seen.text, L"OK.路径是：" + win32::ToWide(t.ResultsFile()));
+    EXPECT_EQ(seen.title, L"信息：");
+    EXPECT_TRUE(seen.plain);
+    EXPECT_EQ(test::Recorded(t.fileManagerLog), "[" + t.programDir + "]");
+  }
+}
+
+TEST(SaveResults, TypedLinesAreSavedWithCrLfAndNothingAdded) {
+  WindowUnderTest t;
+  WriteBytes(t.ResultsFile(), "an older and longer content");
+  MainWindow& window = t.OpenShown();
+  const HWND box = t.Find(L"编辑框2");
+  SetWindowTextW(box, L"");
+  Save(t);
+  EXPECT_EQ(ReadBytes(t.ResultsFile()), "");
+
+  SetFocus(box);
+  test::TypeText(window, L"x");
+  test::TypeKey(window, VK_RETURN);
+  test::TypeText(window, L"y");
+  Save(t);
+  EXPECT_EQ(ReadBytes(t.ResultsFile()), "x\r\ny");
+  Save(t);
+  EXPECT_EQ(ReadBytes(t.ResultsFile()), "x\r\ny");
+}
+
+TEST(SaveResults, ANewWindowShowsWhatWasSaved) {
+  WindowUnderTest t;
+  MainWindow& first = t.Open();
+  SetWindowTextW(t.Find(L"编辑框2"), L" @甲 @乙\r\n @😀\r\n\r\n @丙");
+  first.AppendResults(" @" + kGbkText);
+  Save(t);
+  const std::wstring shown = t.TextOf(L"编辑框2");
+  const Text read = first.Results();
+
+  t.Open();
+  EXPECT_EQ(t.TextOf(L"编辑框2"), shown);
+  EXPECT_EQ(t.window->Results(), read);
+}
+
+TEST(SaveResults, AProgramDirectoryWithChineseAndEmojiInItsName) {
+  WindowUnderTest t;
+  // "程序 😀" in the program's code page.
+  t.programDir = t.root / "\xB3\xCC\xD0\xF2 \x94\x39\xFC\x36";
+  ASSERT_TRUE(CreateDirectoryW(win32::ToWide(t.programDir).c_str(), nullptr));
+  t.settings.resultsDir = t.programDir;
+  const std::wstring file = win32::ToWide(t.ResultsFile());
+  const HANDLE out = CreateFileW(file.c_str(), GENERIC_WRITE, 0, nullptr, CREATE_ALWAYS, 0, nullptr);
+  ASSERT_NE(out, INVALID_HANDLE_VALUE);
+  DWORD written = 0;
+  WriteFile(out, kSeventeen.data(), static_cast<DWORD>(kSeventeen.size()), &written, nullptr);
+  CloseHandle(out);
+
+  MainWindow& window = t.Open();
+  EXPECT_EQ(window.Results(), kSeventeen);
+  window.AppendResults(" @" + kGbkText);
+  const SeenMessage seen = Save(t);
+  EXPECT_EQ(seen.text, L"OK.路径是：" + file);
+  EXPECT_EQ(file.substr(file.size() - 15), L"程序 😀\\tieba.txt");
+  const HANDLE in = CreateFileW(file.c_str(), GENERIC_READ, FILE_SHARE_READ, nullptr, OPEN_EXISTING, 0, nullptr);
+  ASSERT_NE(in, INVALID_HANDLE_VALUE);
+  std::string bytes(64, '\0');
+  DWORD got = 0;
+  ReadFile(in, bytes.data(), static_cast<DWORD>(bytes.size()), &got, nullptr);
+  CloseHandle(in);
+  bytes.resize(got);
+  EXPECT_EQ(bytes, kSeventeen + " @" + kGbkText);
+  EXPECT_EQ(test::Recorded(t.fileManagerLog), "[" + t.programDir + "]");
+}
+
+TEST(SaveResults, AReadOnlyFileIsKeptAndTheFailureIsShown) {
+  WindowUnderTest t;
+  WriteBytes(t.ResultsFile(), "keep me");
+  const std::wstring file = win32::ToWide(t.ResultsFile());
+  ASSERT_TRUE(SetFileAttributesW(file.c_str(), FILE_ATTRIBUTE_READONLY));
+  t.Open();
+  SetWindowTextW(t.Find(L"编辑框2"), L"new");
+  const SeenMessage failed = Save(t);
+  EXPECT_EQ(failed.text.rfind(L"保存失败：" + file + L"\n", 0), 0u)
+      << win32::FromWide(failed.text);
+  EXPECT_EQ(failed.title, L"信息：");
+  SetFileAttributesW(file.c_str(), FILE_ATTRIBUTE_NORMAL);
+  EXPECT_EQ(ReadBytes(t.ResultsFile()), "keep me");
+  EXPECT_EQ(Entries(t.programDir), std::set<std::string>{"tieba.txt"});
+  Sleep(300);
+  EXPECT_FALSE(fs::exists(t.fileManagerLog));  // no file manager after a failed save
+}
+
+}  // namespace
+}  // namespace velunar

@@ -1,0 +1,232 @@
+#pragma once
+
+// Pieces for the Win32 window tests: the real window over a temporary program directory,
+// the program's dialogs answered while the code under test waits in them, keys typed
+// through the system's input queue, and messages pumped as the program's loop does.
+
+#include <gtest/gtest.h>
+#include <windows.h>
+
+#include <chrono>
+#include <filesystem>
+#include <functional>
+#include <memory>
+#include <set>
+#include <string>
+#include <vector>
+
+#include "app/harvest.h"
+#include "app/settings.h"
+#include "support/temp_dir.h"
+#include "ui/win32/input_box.h"
+#include "ui/win32/main_window.h"
+#include "ui/win32/wide_text.h"
+
+namespace velunar::test {
+
+using win32::FindControl;
+using win32::MainWindow;
+
+// Dispatches the thread's messages through the window's keys for `ms` milliseconds.
+inline void Pump(MainWindow& window, int ms = 50) {
+  const DWORD end = GetTickCount() + static_cast<DWORD>(ms);
+  do {
+    window.HandlePendingInput();
+    Sleep(5);
+  } while (static_cast<LONG>(end - GetTickCount()) > 0);
+}
+
+// A key pressed and released through the system's input queue, as the user types it, with
+// Shift held when asked.
+inline void TypeKey(MainWindow& window, WORD key, bool shift = false) {
+  std::vector<INPUT> inputs;
+  auto add = [&inputs](WORD vk, bool up) {
+    INPUT input{};
+    input.type = INPUT_KEYBOARD;
+    input.ki.wVk = vk;
+    input.ki.dwFlags = up ? KEYEVENTF_KEYUP : 0;
+    inputs.push_back(input);
+  };
+  if (shift) add(VK_SHIFT, false);
+  add(key, false);
+  add(key, true);
+  if (shift) add(VK_SHIFT, true);
+  SendInput(static_cast<UINT>(inputs.size()), inputs.data(), sizeof(INPUT));
+  Pump(window);
+}
+
+// Characters typed into the focused control.
+inline void TypeText(MainWindow& window, const std::wstring& text) {
+  for (const wchar_t c : text) {
+    INPUT input[2]{};
+    for (int i = 0; i < 2; ++i) {
+      input[i].type = INPUT_KEYBOARD;
+      input[i].ki.wScan = c;
+      input[i].ki.dwFlags = KEYEVENTF_UNICODE | (i == 1 ? KEYEVENTF_KEYUP : 0);
+    }
+    SendInput(2, input, sizeof(INPUT));
+  }
+  Pump(window);
+}
+
+// Answers the program's dialogs (input boxes and message boxes) while the code under test
+// waits in them: each step gets one newly shown dialog of this thread, in order; a dialog
+// beyond the steps is closed and counted as unexpected, so no test hangs in a box it did
+// not foresee. One answerer at a time.
+class ModalAnswerer {
+ public:
+  using Step = std::function<void(HWND)>;
+
+  explicit ModalAnswerer(std::vector<Step> steps = {}) : steps_(std::move(steps)) {
+    current_ = this;
+    timer_ = SetTimer(nullptr, 0, 10, &ModalAnswerer::OnTimer);
+  }
+  ~ModalAnswerer() {
+    KillTimer(nullptr, timer_);
+    current_ = nullptr;
+  }
+  ModalAnswerer(const ModalAnswerer&) = delete;
+  ModalAnswerer& operator=(const ModalAnswerer&) = delete;
+
+  bool AllAnswered() const { return next_ == steps_.size(); }
+  int Unexpected() const { return unexpected_; }
+
+ private:
+  static void CALLBACK OnTimer(HWND, UINT, UINT_PTR, DWORD) {
+    if (current_ != nullptr) current_->Poll();
+  }
+
+  static BOOL CALLBACK Collect(HWND window, LPARAM found) {
+    wchar_t name[16] = {};
+    GetClassNameW(window, name, 16);
+    if (std::wstring(name) == L"#32770" && IsWindowVisible(window) && IsWindowEnabled(window)) {
+      *reinterpret_cast<HWND*>(found) = window;
+    }
+    return TRUE;
+  }
+
+  void Poll() {
+    HWND dialog = nullptr;
+    EnumThreadWindows(GetCurrentThreadId(), &ModalAnswerer::Collect,
+                      reinterpret_cast<LPARAM>(&dialog));
+    if (dialog == nullptr || seen_.count(dialog) != 0) return;
+    seen_.insert(dialog);
+    if (next_ < steps_.size()) {
+      steps_[next_++](dialog);
+    } else {
+      ++unexpected_;
+      PostMessageW(dialog, WM_COMMAND, IDCANCEL, 0);
+    }
+  }
+
+  static inline ModalAnswerer* current_ = nullptr;
+  std::vector<Step> steps_;
+  std::size_t next_ = 0;
+  int unexpected_ = 0;
+  std::set<HWND> seen_;
+  UINT_PTR timer_ = 0;
+};
+
+inline std::wstring DialogItemText(HWND dialog, int id) {
+  return win32::WindowText(GetDlgItem(dialog, id));
+}
+
+// What a message box showed.
+struct SeenMessage {
+  std::wstring text;
+  std::wstring title;
+  bool plain = false;  // one OK button, no icon, no owner
+};
+
+// The static text of a message box.
+constexpr int kMessageTextId = 0xFFFF;
+
+// Reads a message box and presses its OK button.
+inline ModalAnswerer::Step AnswerMessage(SeenMessage& seen) {
+  return [&seen](HWND box) {
+    seen.text = DialogItemText(box, kMessageTextId);
+    seen.title = win32::WindowText(box);
+    seen.plain = GetDlgItem(box, IDOK) != nullptr && GetDlgItem(box, IDCANCEL) == nullptr &&
+                 GetDlgItem(box, IDYES) == nullptr && GetWindow(box, GW_OWNER) == nullptr;
+    PostMessageW(box, WM_COMMAND, MAKEWPARAM(IDOK, BN_CLICKED),
+                 reinterpret_cast<LPARAM>(GetDlgItem(box, IDOK)));
+  };
+}
+
+// Puts `entry` into an input box as pasted text would go in, then confirms.
+inline ModalAnswerer::Step AnswerInput(const std::wstring& entry, std::wstring* title = nullptr) {
+  return [entry, title](HWND box) {
+    if (title != nullptr) *title = win32::WindowText(box);
+    SetWindowTextW(GetDlgItem(box, win32::kInputEntryId), entry.c_str());
+    PostMessageW(box, WM_COMMAND, MAKEWPARAM(IDOK, BN_CLICKED),
+                 reinterpret_cast<LPARAM>(GetDlgItem(box, IDOK)));
+  };
+}
+
+inline ModalAnswerer::Step CancelInput() {
+  return [](HWND box) {
+    PostMessageW(box, WM_COMMAND, MAKEWPARAM(IDCANCEL, BN_CLICKED),
+                 reinterpret_cast<LPARAM>(GetDlgItem(box, IDCANCEL)));
+  };
+}
+
+// Pages for windows that run no harvest: asking for one fails the test.
+class NoPages : public PageSource {
+ public:
+  platform::HttpResponse Get(const std::string& url, const std::function<bool()>&) override {
+    ADD_FAILURE() << "unexpected request " << url;
+    return {};
+  }
+};
+
+// What the test child recorded in `log` (its arguments, each in []), waiting (bounded)
+// until it has; empty when it never ran.
+inline std::string Recorded(const std::string& log) {
+  for (int i = 0; i < 2000 && !std::filesystem::exists(log + ".done"); ++i) Sleep(10);
+  return ReadBytes(log);
+}
+
+// A MainWindow over a temporary program directory (its name holds a space) with the test
+// child recording as file manager and as address opener.
+struct WindowUnderTest {
+  TempDir root;
+  TempDir tools;
+  std::string programDir = root / "program dir";
+  std::string fileManagerLog = tools / "file-manager.log";
+  std::string openerLog = tools / "opener.log";
+  NoPages noPages;
+  Settings settings;
+  std::unique_ptr<MainWindow> window;
+
+  WindowUnderTest() {
+    std::filesystem::create_directory(programDir);
+    settings.resultsDir = programDir;
+    settings.forumHost = "127.0.0.1:9";
+    settings.contactUrl = "http://127.0.0.1:9/contact?uin=1&x=y";
+    settings.websiteUrl = "http://127.0.0.1:9/site";
+    settings.fileManagerCommand = {VELUNAR_TEST_CHILD, "record", fileManagerLog};
+    settings.urlOpenerCommand = {VELUNAR_TEST_CHILD, "record", openerLog};
+  }
+
+  std::string ResultsFile() const { return settings.ResultsFilePath(); }
+
+  MainWindow& Open(PageSource* pages = nullptr) {
+    window.reset();
+    window = std::make_unique<MainWindow>(settings, pages != nullptr ? *pages : noPages);
+    return *window;
+  }
+
+  // Shows the window and lets it become the active one, as the user finds it.
+  MainWindow& OpenShown(PageSource* pages = nullptr) {
+    Open(pages);
+    window->Show();
+    for (int i = 0; i < 100 && GetForegroundWindow() != window->Handle(); ++i) Pump(*window, 20);
+    EXPECT_EQ(GetForegroundWindow(), window->Handle());
+    return *window;
+  }
+
+  HWND Find(const wchar_t* name) const { return FindControl(window->Handle(), name); }
+  std::wstring TextOf(const wchar_t* name) const { return win32::WindowText(Find(name)); }
+};
+
+}  // namespace velunar::test
