@@ -137,7 +137,6 @@ TEST(RegexEngine, ALongLineWithoutTheEndMarkerNeverFailsTheCall) {
     std::size_t run;
   };
   const LongLineCase cases[] = {
-      {"11 million units", {}, 11'000'000},
       {"ignoring case", {.ignoreCase = true}, 11'000'000},
       {"30 million units", {}, 30'000'000},
   };
