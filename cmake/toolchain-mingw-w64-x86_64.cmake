@@ -14,6 +14,10 @@ set(CMAKE_SHARED_LINKER_FLAGS_INIT "-static-libgcc -static-libstdc++")
 # Libraries and headers come from the mingw-w64 sysroot and from the prefixes listed in
 # CMAKE_PREFIX_PATH (the dependencies the build script cross-builds), never from the host.
 list(APPEND CMAKE_FIND_ROOT_PATH /usr/${VELUNAR_MINGW_TRIPLET})
+list(REMOVE_DUPLICATES CMAKE_FIND_ROOT_PATH)
+# CMake's own checks read this file again in projects of their own; they get the same roots
+# (and so set the same pkg-config folders below).
+list(APPEND CMAKE_TRY_COMPILE_PLATFORM_VARIABLES CMAKE_FIND_ROOT_PATH)
 set(CMAKE_FIND_ROOT_PATH_MODE_PROGRAM NEVER)
 set(CMAKE_FIND_ROOT_PATH_MODE_LIBRARY ONLY)
 set(CMAKE_FIND_ROOT_PATH_MODE_INCLUDE ONLY)
