@@ -1,5 +1,7 @@
 #include "ui/win32/input_box.h"
 
+#include <windows.h>
+// After windows.h, which they build on.
 #include <commctrl.h>
 #include <imm.h>
 

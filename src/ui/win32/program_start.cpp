@@ -1,7 +1,8 @@
 #include "ui/win32/program_start.h"
 
-#include <commctrl.h>
 #include <windows.h>
+// After windows.h, which they build on.
+#include <commctrl.h>
 
 #include "app/program.h"
 #include "ui/win32/main_window.h"

@@ -19,6 +19,7 @@ using test::ReadBytes;
 using test::SeenMessage;
 using test::WindowUnderTest;
 using test::WriteBytes;
+using win32::MainWindow;
 namespace fs = std::filesystem;
 
 const std::string kGbkText = "\xC4\xE3\xBA\xC3";      // 你好
@@ -66,7 +67,9 @@ TEST(LoadResults, ShowsTheFileUpToItsFirstZeroByteAndLeavesItAlone) {
     EXPECT_EQ(t.TextOf(L"编辑框2"), c.shown);
     EXPECT_EQ(window.Results(), c.read);
     EXPECT_EQ(fs::exists(t.ResultsFile()), c.file.has_value());
-    if (c.file) EXPECT_EQ(ReadBytes(t.ResultsFile()), *c.file);
+    if (c.file) {
+      EXPECT_EQ(ReadBytes(t.ResultsFile()), *c.file);
+    }
     EXPECT_EQ(Entries(t.programDir).size(), c.file ? 1u : 0u);
     // The caret at the start, nothing to undo.
     DWORD start = 1, end = 1;
@@ -146,7 +149,8 @@ TEST(SaveResults, AProgramDirectoryWithChineseAndEmojiInItsName) {
   ASSERT_TRUE(CreateDirectoryW(win32::ToWide(t.programDir).c_str(), nullptr));
   t.settings.resultsDir = t.programDir;
   const std::wstring file = win32::ToWide(t.ResultsFile());
-  const HANDLE out = CreateFileW(file.c_str(), GENERIC_WRITE, 0, nullptr, CREATE_ALWAYS, 0, nullptr);
+  const HANDLE out =
+      CreateFileW(file.c_str(), GENERIC_WRITE, 0, nullptr, CREATE_ALWAYS, 0, nullptr);
   ASSERT_NE(out, INVALID_HANDLE_VALUE);
   DWORD written = 0;
   WriteFile(out, kSeventeen.data(), static_cast<DWORD>(kSeventeen.size()), &written, nullptr);
@@ -158,7 +162,8 @@ TEST(SaveResults, AProgramDirectoryWithChineseAndEmojiInItsName) {
   const SeenMessage seen = Save(t);
   EXPECT_EQ(seen.text, L"OK.路径是：" + file);
   EXPECT_EQ(file.substr(file.size() - 15), L"程序 😀\\tieba.txt");
-  const HANDLE in = CreateFileW(file.c_str(), GENERIC_READ, FILE_SHARE_READ, nullptr, OPEN_EXISTING, 0, nullptr);
+  const HANDLE in =
+      CreateFileW(file.c_str(), GENERIC_READ, FILE_SHARE_READ, nullptr, OPEN_EXISTING, 0, nullptr);
   ASSERT_NE(in, INVALID_HANDLE_VALUE);
   std::string bytes(64, '\0');
   DWORD got = 0;
@@ -177,8 +182,7 @@ TEST(SaveResults, AReadOnlyFileIsKeptAndTheFailureIsShown) {
   t.Open();
   SetWindowTextW(t.Find(L"编辑框2"), L"new");
   const SeenMessage failed = Save(t);
-  EXPECT_EQ(failed.text.rfind(L"保存失败：" + file + L"\n", 0), 0u)
-      << win32::FromWide(failed.text);
+  EXPECT_EQ(failed.text.rfind(L"保存失败：" + file + L"\n", 0), 0u) << win32::FromWide(failed.text);
   EXPECT_EQ(failed.title, L"信息：");
   SetFileAttributesW(file.c_str(), FILE_ATTRIBUTE_NORMAL);
   EXPECT_EQ(ReadBytes(t.ResultsFile()), "keep me");

@@ -1,9 +1,10 @@
 // The Extract command end to end through the Win32 window: the real window, the real HTTP
 // client and a server on 127.0.0.1 in the test.
 
+#include <windows.h>
+// After windows.h, which they build on.
 #include <commctrl.h>
 #include <gtest/gtest.h>
-#include <windows.h>
 
 #include <memory>
 #include <string>
@@ -37,7 +38,8 @@ class Harness {
     t_.settings.forumHost = host;
     pages_ = std::make_unique<HttpPageSource>(t_.settings.timeouts);
     t_.OpenShown(pages_.get());
-    SetWindowSubclass(t_.Find(L"标签3"), &Harness::WatchLabel, 0, reinterpret_cast<DWORD_PTR>(this));
+    SetWindowSubclass(t_.Find(L"标签3"), &Harness::WatchLabel, 0,
+                      reinterpret_cast<DWORD_PTR>(this));
   }
 
   win32::MainWindow& window() { return *t_.window; }

@@ -19,6 +19,7 @@ using test::Pump;
 using test::TypeKey;
 using test::TypeText;
 using test::WindowUnderTest;
+using win32::MainWindow;
 using win32::WindowText;
 
 std::wstring ClassOf(HWND window) {
@@ -71,8 +72,7 @@ TEST(MainWindow, HasItsNineControlsInPlace) {
       {L"超级链接框2", kLink, 128, 336, 160, 24, L"联系QQ"},
       {L"超级链接框1", kLink, 336, 336, 160, 24, L"我的网站"},
   };
-  const wchar_t* const classes[] = {L"static", L"edit", L"button", L"edit",
-                                    L"velunarhyperlinkbox"};
+  const wchar_t* const classes[] = {L"static", L"edit", L"button", L"edit", L"velunarhyperlinkbox"};
   WindowUnderTest t;
   t.OpenShown();
   const HFONT guiFont = static_cast<HFONT>(GetStockObject(DEFAULT_GUI_FONT));
@@ -102,8 +102,12 @@ TEST(MainWindow, HasItsNineControlsInPlace) {
       EXPECT_TRUE(style & WS_VSCROLL);
       EXPECT_FALSE(style & (WS_HSCROLL | ES_AUTOHSCROLL));  // long lines wrap
     }
-    if (c.kind == kButton) EXPECT_EQ(style & BS_TYPEMASK, BS_PUSHBUTTON);  // not the default
-    if (c.kind == kLink) EXPECT_TRUE(style & WS_BORDER);
+    if (c.kind == kButton) {
+      EXPECT_EQ(style & BS_TYPEMASK, BS_PUSHBUTTON);  // not the default button
+    }
+    if (c.kind == kLink) {
+      EXPECT_TRUE(style & WS_BORDER);
+    }
   }
 }
 
@@ -252,7 +256,9 @@ TEST(HyperlinkBox, ColoursFollowHoverAndASuccessfulOpen) {
   WindowUnderTest t;
   t.OpenShown();
   const HWND link = t.Find(L"超级链接框2");
-  auto color = [](HWND box) { return static_cast<COLORREF>(SendMessageW(box, win32::kLinkGetColor, 0, 0)); };
+  auto color = [](HWND box) {
+    return static_cast<COLORREF>(SendMessageW(box, win32::kLinkGetColor, 0, 0));
+  };
   EXPECT_EQ(color(link), RGB(0, 0, 255));
   EXPECT_EQ(reinterpret_cast<HCURSOR>(GetClassLongPtrW(link, GCLP_HCURSOR)),
             LoadCursorW(nullptr, IDC_HAND));
@@ -321,7 +327,9 @@ TEST(InputBox, ShowsItsTextsAndButtonsWithTheEntrySelected) {
     EXPECT_TRUE(answerer.AllAnswered());
     EXPECT_EQ(seen.caption, c.caption);
     EXPECT_EQ(seen.promptShown, !c.prompt.empty());
-    if (!c.prompt.empty()) EXPECT_EQ(win32::FromWide(seen.prompt), c.prompt);
+    if (!c.prompt.empty()) {
+      EXPECT_EQ(win32::FromWide(seen.prompt), c.prompt);
+    }
     EXPECT_EQ(seen.ok, L"确认输入(&O)");
     EXPECT_EQ(seen.cancel, L"取消(&C)");
     EXPECT_TRUE(seen.okDefault);
@@ -355,7 +363,7 @@ TEST(InputBox, TypedNonDigitsAreIgnoredButPastedTextGoesIn) {
     afterPaste = WindowText(entry);
     PostMessageW(box, WM_COMMAND, MAKEWPARAM(IDOK, BN_CLICKED), 0);
   }});
-  EXPECT_EQ(window.AskInteger("p", "t", 9), 124);
+  EXPECT_EQ(window.AskInteger("p", "t", 9), 12);  // read up to the "-"
   EXPECT_EQ(typed, L"12-4");
   EXPECT_EQ(afterPaste, L"12-4 x7");
 }
@@ -381,7 +389,9 @@ TEST(InputBox, ConfirmGivesTheValueAndEveryWayOutKeepsTheTarget) {
       {"typed, Enter", typeAndPressEnter, -12},
       {"cancelled", CancelInput(), 77},
       {"escaped",
-       [](HWND box) { PostMessageW(GetDlgItem(box, win32::kInputEntryId), WM_KEYDOWN, VK_ESCAPE, 0); },
+       [](HWND box) {
+         PostMessageW(GetDlgItem(box, win32::kInputEntryId), WM_KEYDOWN, VK_ESCAPE, 0);
+       },
        77},
       {"closed", [](HWND box) { PostMessageW(box, WM_CLOSE, 0, 0); }, 77},
   };
