@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <cstring>
 #include <filesystem>
@@ -15,6 +16,14 @@ using test::ReadBytes;
 using test::TempDir;
 namespace fs = std::filesystem;
 
+// A path written with "/" as this system joins it.
+std::string Native(std::string path) {
+#ifdef _WIN32
+  std::replace(path.begin(), path.end(), '/', '\\');
+#endif
+  return path;
+}
+
 TEST(ResultsDirFor, IsTheProgramFolderOrAFolderInTheUserData) {
   struct Case {
     ResultsLocation location;
@@ -25,9 +34,9 @@ TEST(ResultsDirFor, IsTheProgramFolderOrAFolderInTheUserData) {
   const Case cases[] = {
       {ResultsLocation::kBesideProgram, "/opt/velunar", "/home/u/.local/share", "/opt/velunar"},
       {ResultsLocation::kBesideProgram, "/", "", "/"},
-      {ResultsLocation::kUserData, "/usr/bin", "/home/u/.local/share",
-       "/home/u/.local/share/velunar"},
-      {ResultsLocation::kUserData, "/usr/bin", "/", "/velunar"},
+      {ResultsLocation::kUserData, "/usr/bin", Native("/home/u/.local/share"),
+       Native("/home/u/.local/share/velunar")},
+      {ResultsLocation::kUserData, "/usr/bin", Native("/"), Native("/velunar")},
       {ResultsLocation::kUserData, "/usr/bin", "", ""},  // no home: no folder
   };
   for (const Case& c : cases) {
@@ -35,15 +44,18 @@ TEST(ResultsDirFor, IsTheProgramFolderOrAFolderInTheUserData) {
     EXPECT_EQ(ResultsDirFor(c.location, c.programDir, c.userDataDir), c.expected);
   }
   Settings s;
-  s.resultsDir = "/";
-  EXPECT_EQ(s.ResultsFilePath(), "/tieba.txt");
-  s.resultsDir = "/home/u/.local/share/velunar";
-  EXPECT_EQ(s.ResultsFilePath(), "/home/u/.local/share/velunar/tieba.txt");
+  s.resultsDir = Native("/");
+  EXPECT_EQ(s.ResultsFilePath(), Native("/tieba.txt"));
+  s.resultsDir = Native("/home/u/.local/share/velunar");
+  EXPECT_EQ(s.ResultsFilePath(), Native("/home/u/.local/share/velunar/tieba.txt"));
   s.resultsDir.clear();
   EXPECT_EQ(s.ResultsFilePath(), "");
 }
 
 TEST(SaveResultsFile, MakesOnlyTheUserDataFolder) {
+#ifdef _WIN32
+  GTEST_SKIP() << "the reasons are strerror texts; the Windows exe keeps its file beside itself";
+#endif
   struct Case {
     const char* name;
     ResultsLocation location;
