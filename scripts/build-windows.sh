@@ -1,10 +1,10 @@
 #!/usr/bin/env bash
-# Cross-builds Velunar for 64-bit Windows into BUILD_DIR (default build-windows/).
+# Cross-builds Velunar for 64-bit Windows into WINDOWS_BUILD_DIR (default build-windows/).
 # Usage: scripts/build-windows.sh [extra cmake args...]
 #
 # Installs the cross compiler and wine when missing, builds the libraries the program
 # links (PCRE2, libcurl with Schannel, GoogleTest) from Debian's source packages into
-# BUILD_DIR/deps/ once, then builds the project with the tests (run them with ctest, under
+# WINDOWS_BUILD_DIR/deps/ once, then builds the project with the tests (run them with ctest, under
 # wine). Nothing comes from anywhere but the machine's Debian package sources.
 set -euo pipefail
 cd "$(dirname "$0")/.."
@@ -14,7 +14,7 @@ scripts/install-missing.sh \
   cmake ninja-build pkg-config dpkg-dev \
   g++-mingw-w64-x86-64-posix libz-mingw-w64-dev wine64 xvfb googletest
 
-build=$root/${BUILD_DIR:-build-windows}
+build=$root/${WINDOWS_BUILD_DIR:-build-windows}
 deps=$build/deps
 prefix=$deps/prefix
 toolchain=$root/cmake/toolchain-mingw-w64-x86_64.cmake

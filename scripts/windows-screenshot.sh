@@ -5,7 +5,7 @@
 set -euo pipefail
 cd "$(dirname "$0")/.."
 out=${1:-docs/window-windows.png}
-build=${BUILD_DIR:-build-windows}
+build=${WINDOWS_BUILD_DIR:-build-windows}
 scripts/install-missing.sh xvfb wine64 fonts-wine fonts-noto-cjk x11-apps imagemagick
 
 prefix=$PWD/$build/wineprefix-shot
