@@ -20,6 +20,7 @@
 
 #include "app/http_page_source.h"
 #include "platform/charset.h"
+#include "support/no_pages.h"
 #include "support/recorder.h"
 #include "support/scoped_env.h"
 #include "support/temp_dir.h"
@@ -120,14 +121,7 @@ class FakeFrontEnd : public FrontEnd {
   void Touch() const { EXPECT_FALSE(closed) << "the front end was used after the close"; }
 };
 
-// Pages for commands that run no harvest: asking for one fails the test.
-class NoPages : public PageSource {
- public:
-  platform::HttpResponse Get(const std::string& url, const std::function<bool()>&) override {
-    ADD_FAILURE() << "unexpected request " << url;
-    return {};
-  }
-};
+using test::NoPages;
 
 // The commands over a temporary program directory (its name holds a space and a Chinese
 // character) with recording scripts as file manager and address opener.

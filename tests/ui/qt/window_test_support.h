@@ -18,6 +18,7 @@
 
 #include "app/harvest.h"
 #include "app/settings.h"
+#include "support/no_pages.h"
 #include "support/recorder.h"
 #include "support/temp_dir.h"
 #include "ui/qt/main_window.h"
@@ -107,15 +108,6 @@ inline ModalAnswerer::Step CancelInput() {
     }
   };
 }
-
-// Pages for windows that run no harvest: asking for one fails the test.
-class NoPages : public PageSource {
- public:
-  platform::HttpResponse Get(const std::string& url, const std::function<bool()>&) override {
-    ADD_FAILURE() << "unexpected request " << url;
-    return {};
-  }
-};
 
 // A MainWindow over a temporary program directory (its name holds a space) with
 // recording scripts as file manager and address opener.

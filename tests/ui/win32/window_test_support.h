@@ -17,6 +17,7 @@
 
 #include "app/harvest.h"
 #include "app/settings.h"
+#include "support/no_pages.h"
 #include "support/temp_dir.h"
 #include "ui/win32/input_box.h"
 #include "ui/win32/main_window.h"
@@ -169,15 +170,6 @@ inline ModalAnswerer::Step CancelInput() {
                  reinterpret_cast<LPARAM>(GetDlgItem(box, IDCANCEL)));
   };
 }
-
-// Pages for windows that run no harvest: asking for one fails the test.
-class NoPages : public PageSource {
- public:
-  platform::HttpResponse Get(const std::string& url, const std::function<bool()>&) override {
-    ADD_FAILURE() << "unexpected request " << url;
-    return {};
-  }
-};
 
 // What the test child recorded in `log` (its arguments, each in []), waiting (bounded)
 // until it has; empty when it never ran.
