@@ -11,8 +11,9 @@ namespace velunar::platform {
 // members as its arguments: an argument list, never a command line for a shell. The
 // program inherits the current directory, the environment and descriptors 0 to 2 only.
 
-// Starts the program without waiting for it; it is reaped in the background when it ends.
-// False when it cannot be started.
+// Starts the program without waiting for it to end; it is reaped in the background when it
+// ends. On Windows it first waits, at most one second, until the program is ready for
+// input. False when it cannot be started.
 bool StartProgram(const std::vector<std::string>& argv);
 
 // Starts the program and gives it up to `grace` to fail: false when it cannot be started

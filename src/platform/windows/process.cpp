@@ -99,7 +99,13 @@ Handle InheritableCopy(DWORD which) {
 }  // namespace
 
 bool StartProgram(const std::vector<std::string>& argv) {
-  return static_cast<bool>(Start(argv));
+  const Handle process = Start(argv);
+  if (!process) return false;
+  // The new program gets up to a second to bring its window up before ours go on (a
+  // message box shown at the same moment would open behind it). A program without a
+  // message queue is not waited for.
+  WaitForInputIdle(process.get(), 1000);
+  return true;
 }
 
 bool StartProgramWatched(const std::vector<std::string>& argv, std::chrono::milliseconds grace) {

@@ -15,6 +15,19 @@ using test::AwaitFile;
 using test::TempDir;
 
 const std::string kChild = VELUNAR_TEST_CHILD;
+const std::string kWindowChild = VELUNAR_TEST_WINDOW_CHILD;
+
+// Ends the child that wrote its process id to `pidFile`.
+void EndChild(const std::string& pidFile) {
+  ASSERT_TRUE(AwaitFile(pidFile));
+  Sleep(100);
+  const auto pid = static_cast<DWORD>(std::stoul(ReadWholeFile(pidFile)));
+  const HANDLE process = OpenProcess(PROCESS_TERMINATE | SYNCHRONIZE, FALSE, pid);
+  ASSERT_NE(process, nullptr);
+  TerminateProcess(process, 0);
+  WaitForSingleObject(process, 10'000);
+  CloseHandle(process);
+}
 
 // Each argument must reach the program whole, as the C runtime splits the command line:
 // spaces, quotes, trailing backslashes, and what a shell would take as its own.
@@ -68,14 +81,24 @@ TEST(WindowsProcess, WatchedCountsAnEarlyFailureOnly) {
   TempDir dir;
   const std::string pidFile = dir / "pid";
   EXPECT_TRUE(StartProgramWatched({kChild, "pid", pidFile}, 200ms));
-  ASSERT_TRUE(test::AwaitFile(pidFile));
-  Sleep(100);
-  const auto pid = static_cast<DWORD>(std::stoul(ReadWholeFile(pidFile)));
-  const HANDLE process = OpenProcess(PROCESS_TERMINATE | SYNCHRONIZE, FALSE, pid);
-  ASSERT_NE(process, nullptr);
-  TerminateProcess(process, 0);
-  WaitForSingleObject(process, 10'000);
-  CloseHandle(process);
+  EndChild(pidFile);
+}
+
+// A program with a window is given up to a second to be ready for input before the caller
+// goes on, so that a message box shown next does not come up under that window.
+TEST(WindowsProcess, StartWaitsAtMostASecondForTheProgramToBeReady) {
+  struct Case {
+    const char* delayMs;
+    bool readyOnReturn;
+  };
+  for (const Case& c : {Case{"300", true}, Case{"6000", false}}) {
+    SCOPED_TRACE(c.delayMs);
+    TempDir dir;
+    const std::string ready = dir / "ready";
+    ASSERT_TRUE(StartProgram({kWindowChild, ready, c.delayMs}));
+    EXPECT_EQ(test::Exists(ready), c.readyOnReturn);
+    EndChild(ready + ".pid");
+  }
 }
 
 TEST(WindowsProcess, RunForOutputGivesStandardOutputOfASuccessfulRun) {
