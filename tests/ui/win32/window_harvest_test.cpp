@@ -1,6 +1,8 @@
 // The Extract command end to end through the Win32 window: the real window, the real HTTP
 // client and a server on 127.0.0.1 in the test.
 
+#include <winsock2.h>
+// After the sockets header, which the test server needs first.
 #include <windows.h>
 // After windows.h, which they build on.
 #include <commctrl.h>
