@@ -6,7 +6,7 @@ set -euo pipefail
 cd "$(dirname "$0")/.."
 out=${1:-docs/window-windows.png}
 build=${WINDOWS_BUILD_DIR:-build-windows}
-scripts/install-missing.sh xvfb wine64 fonts-wine fonts-noto-cjk x11-apps imagemagick
+scripts/install-missing.sh xvfb wine64 fonts-wine x11-apps imagemagick
 
 prefix=$PWD/$build/wineprefix-shot
 run=$PWD/cmake/wine-run.sh
@@ -20,12 +20,7 @@ echo $! >"$state/pid"
 for _ in $(seq 100); do [ -s "$state/number" ] && break; sleep 0.1; done
 export DISPLAY=":$(cat "$state/number")"
 
-# Wine's stand-ins for the Windows UI fonts have no Chinese; link Noto Sans CJK to them.
-key='HKLM\Software\Microsoft\Windows NT\CurrentVersion\FontLink\SystemLink'
-for font in Tahoma "MS Shell Dlg" "MS Shell Dlg 2"; do
-  "$run" "$prefix" reg add "$key" /v "$font" /t REG_MULTI_SZ \
-    /d 'NotoSansCJK-Regular.ttc,Noto Sans CJK SC' /f >/dev/null
-done
+scripts/wine-cjk-font.sh "$prefix"
 "$run" "$prefix" explorer.exe /desktop=velunar,1024x768 "Z:$PWD/$build/velunar.exe" \
   >/dev/null 2>&1 &
 # Time for the desktop to come up and the window to paint.
