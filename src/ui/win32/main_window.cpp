@@ -8,9 +8,9 @@
 #include <iterator>
 #include <utility>
 
-#include "ui/win32/app_icon.h"
 #include "ui/win32/hyperlink_box.h"
 #include "ui/win32/input_box.h"
+#include "ui/win32/resource.h"
 #include "ui/win32/wide_text.h"
 
 namespace velunar::win32 {
@@ -49,6 +49,13 @@ const ControlSpec kLayout[] = {
 
 constexpr std::wstring_view kTabOrder[] = {L"编辑框1", L"按钮1", L"编辑框2", L"按钮2"};
 
+// The program's icon at the size the system asks for by `metric`.
+HICON ProgramIcon(HINSTANCE instance, int metric) {
+  const int size = GetSystemMetrics(metric);
+  return static_cast<HICON>(
+      LoadImageW(instance, MAKEINTRESOURCEW(IDI_VELUNAR), IMAGE_ICON, size, size, 0));
+}
+
 bool Pressed(int key) {
   return GetKeyState(key) < 0;
 }
@@ -85,8 +92,8 @@ MainWindow::MainWindow(Settings settings, PageSource& pages)
   const HDC screen = GetDC(nullptr);
   dpi_ = GetDeviceCaps(screen, LOGPIXELSY);
   ReleaseDC(nullptr, screen);
-  bigIcon_ = MakeAppIcon(GetSystemMetrics(SM_CXICON));
-  smallIcon_ = MakeAppIcon(GetSystemMetrics(SM_CXSMICON));
+  bigIcon_ = ProgramIcon(instance, SM_CXICON);
+  smallIcon_ = ProgramIcon(instance, SM_CXSMICON);
 
   WNDCLASSEXW existing{};
   existing.cbSize = sizeof(existing);

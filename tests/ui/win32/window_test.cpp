@@ -4,6 +4,7 @@
 #include <windows.h>
 
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "ui/win32/hyperlink_box.h"
@@ -129,8 +130,19 @@ TEST(MainWindow, IsAFixedCentredWindowWithoutMaximize) {
   EXPECT_TRUE(style & WS_MINIMIZEBOX);
   EXPECT_TRUE(style & WS_SYSMENU);
   EXPECT_FALSE(GetWindowLongPtrW(w, GWL_EXSTYLE) & WS_EX_TOPMOST);
-  EXPECT_NE(SendMessageW(w, WM_GETICON, ICON_BIG, 0), 0);
-  EXPECT_NE(SendMessageW(w, WM_GETICON, ICON_SMALL, 0), 0);
+  // The program's icon resource, at the two sizes the system asks for.
+  for (const auto& [which, metric] :
+       {std::pair{ICON_BIG, SM_CXICON}, std::pair{ICON_SMALL, SM_CXSMICON}}) {
+    const auto icon = reinterpret_cast<HICON>(SendMessageW(w, WM_GETICON, which, 0));
+    ICONINFO info{};
+    ASSERT_TRUE(icon != nullptr && GetIconInfo(icon, &info));
+    BITMAP color{};
+    GetObjectW(info.hbmColor, sizeof color, &color);
+    EXPECT_EQ(color.bmWidth, GetSystemMetrics(metric));
+    EXPECT_EQ(color.bmBitsPixel, 32);
+    DeleteObject(info.hbmColor);
+    DeleteObject(info.hbmMask);
+  }
   EXPECT_EQ(GetClassLongPtrW(w, GCLP_HBRBACKGROUND), COLOR_BTNFACE + 1);
 }
 
