@@ -10,6 +10,9 @@ set(CMAKE_RC_COMPILER ${VELUNAR_MINGW_TRIPLET}-windres)
 
 set(CMAKE_EXE_LINKER_FLAGS_INIT "-static -static-libgcc -static-libstdc++")
 set(CMAKE_SHARED_LINKER_FLAGS_INIT "-static-libgcc -static-libstdc++")
+# zlib (which libcurl uses) linked in as well: the sysroot also has its import library,
+# which would make the exe need a zlib1.dll that Windows does not have.
+set(ZLIB_USE_STATIC_LIBS ON)
 
 # Libraries and headers come from the mingw-w64 sysroot and from the prefixes listed in
 # CMAKE_PREFIX_PATH (the dependencies the build script cross-builds), never from the host.
