@@ -18,20 +18,7 @@ cd "$(dirname "$0")/.."
 project=$PWD
 export LC_ALL=C.UTF-8
 
-step() { printf '== %s\n' "$*"; }
-fail() {
-  printf 'FAILED: %s\n' "$*" >&2
-  exit 1
-}
-# wait_for SECONDS DESCRIPTION COMMAND...: runs COMMAND until it succeeds.
-wait_for() {
-  local deadline=$((SECONDS + $1)) what=$2
-  shift 2
-  until "$@" >/dev/null 2>&1; do
-    [ "$SECONDS" -lt "$deadline" ] || fail "timed out waiting for $what"
-    sleep 0.2
-  done
-}
+. scripts/check-helpers.sh
 
 scripts/install-missing.sh xvfb openbox xdotool x11-apps imagemagick python3
 
