@@ -17,6 +17,7 @@ using test::AnswerInput;
 using test::CancelInput;
 using test::ModalAnswerer;
 using test::Pump;
+using test::SetClipboardText;
 using test::TypeKey;
 using test::TypeText;
 using test::WindowUnderTest;
@@ -204,6 +205,20 @@ TEST(MainWindow, EnterBreaksALineInTheResultsBoxAndDoesNothingElsewhere) {
   EXPECT_FALSE(window.IsClosed());
 }
 
+// A zero character would cut the box short when it is read for saving.
+TEST(MainWindow, TheResultsBoxTakesNoZeroCharacter) {
+  WindowUnderTest t;
+  MainWindow& window = t.OpenShown();
+  const HWND box = t.Find(L"编辑框2");
+  SetFocus(box);
+  TypeText(window, std::wstring(L"a\0b", 3));
+  SendMessageW(box, WM_CHAR, 0, 0);
+  SetClipboardText(box, std::wstring(L"c\0d", 3));
+  SendMessageW(box, WM_PASTE, 0, 0);
+  EXPECT_EQ(GetWindowTextLengthW(box), 3);
+  EXPECT_EQ(window.Results(), "abc");
+}
+
 TEST(MainWindow, AppendedTextGoesAtTheEndWithTheCaretAfterItAndNoUndo) {
   WindowUnderTest t;
   test::WriteBytes(t.ResultsFile(), "first\r\nsecond");
@@ -362,15 +377,7 @@ TEST(InputBox, TypedNonDigitsAreIgnoredButPastedTextGoesIn) {
     SendMessageW(entry, WM_CHAR, VK_BACK, 0);  // control keys work
     SendMessageW(entry, WM_CHAR, L'4', 0);
     typed = WindowText(entry);
-    if (OpenClipboard(box)) {
-      EmptyClipboard();
-      const wchar_t pasted[] = L" x7";
-      const HGLOBAL memory = GlobalAlloc(GMEM_MOVEABLE, sizeof(pasted));
-      memcpy(GlobalLock(memory), pasted, sizeof(pasted));
-      GlobalUnlock(memory);
-      SetClipboardData(CF_UNICODETEXT, memory);
-      CloseClipboard();
-    }
+    SetClipboardText(box, L" x7");
     SendMessageW(entry, WM_PASTE, 0, 0);
     afterPaste = WindowText(entry);
     PostMessageW(box, WM_COMMAND, MAKEWPARAM(IDOK, BN_CLICKED), 0);

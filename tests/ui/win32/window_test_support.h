@@ -8,6 +8,7 @@
 #include <windows.h>
 
 #include <chrono>
+#include <cstring>
 #include <filesystem>
 #include <functional>
 #include <memory>
@@ -68,6 +69,18 @@ inline void TypeText(MainWindow& window, const std::wstring& text) {
     SendInput(2, input, sizeof(INPUT));
   }
   Pump(window);
+}
+
+// Puts all of `text` (zero characters too) on the clipboard as Unicode text.
+inline void SetClipboardText(HWND owner, const std::wstring& text) {
+  if (!OpenClipboard(owner)) return;
+  EmptyClipboard();
+  const std::size_t bytes = (text.size() + 1) * sizeof(wchar_t);
+  const HGLOBAL memory = GlobalAlloc(GMEM_MOVEABLE, bytes);
+  std::memcpy(GlobalLock(memory), text.c_str(), bytes);
+  GlobalUnlock(memory);
+  SetClipboardData(CF_UNICODETEXT, memory);
+  CloseClipboard();
 }
 
 // Answers the program's dialogs (input boxes and message boxes) while the code under test
