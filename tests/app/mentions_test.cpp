@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <cctype>
+#include <ostream>
 
 #include "platform/charset.h"
 #include "text/codepage.h"
@@ -16,6 +17,11 @@ struct AppendCase {
   TextArray names;
   std::string added;
 };
+
+// The case's own words in test listings, not a dump of its bytes.
+void PrintTo(const AppendCase& c, std::ostream* os) {
+  *os << c.what;
+}
 
 class MentionsToAppendTest : public testing::TestWithParam<AppendCase> {};
 
