@@ -53,7 +53,7 @@ TEST(ReadWholeFile, GivesEveryByteOrNothing) {
   int n = 0;
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
-    const std::string path = dir / ("f" + std::to_string(n++));
+    const std::string path = dir / std::to_string(n++);
     c.make(path);
     EXPECT_EQ(ReadWholeFile(path), c.expected);
   }
