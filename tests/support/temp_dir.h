@@ -15,6 +15,15 @@
 
 namespace velunar::test {
 
+// Names of the entries in the directory `path`, hidden ones included.
+inline std::set<std::string> DirectoryEntries(const std::string& path) {
+  std::set<std::string> names;
+  for (const auto& e : std::filesystem::directory_iterator(path)) {
+    names.insert(e.path().filename().string());
+  }
+  return names;
+}
+
 // A fresh directory under the system's temporary folder, removed with all it holds.
 class TempDir {
  public:
@@ -47,13 +56,8 @@ class TempDir {
     return path_ + "/" + std::string(name);
   }
 
-  // Names of the entries in the directory, hidden ones included.
   std::set<std::string> Entries() const {
-    std::set<std::string> names;
-    for (const auto& e : std::filesystem::directory_iterator(path_)) {
-      names.insert(e.path().filename().string());
-    }
-    return names;
+    return DirectoryEntries(path_);
   }
 
  private:

@@ -16,12 +16,14 @@
 #include <filesystem>
 #include <random>
 
+#include "support/results_file_cases.h"
 #include "ui/qt/window_test_support.h"
 
 namespace velunar {
 namespace {
 
 using test::AnswerMessage;
+using test::DirectoryEntries;
 using test::FirstDifference;
 using test::ModalAnswerer;
 using test::ReadBytes;
@@ -31,9 +33,9 @@ using test::WindowUnderTest;
 using test::WriteBytes;
 namespace fs = std::filesystem;
 
-const std::string kGbkText = "\xC4\xE3\xBA\xC3";      // 你好
-const std::string kEmojiName = " @\x94\x39\xFC\x36";  // " @😀": four bytes in GB18030
-const std::string kSeventeen = " @A @B @C @D\r\n @E";
+using test::kEmojiName;
+using test::kGbkText;
+using test::kSeventeen;
 
 // Clicks 保存 and answers the message box it shows.
 SeenMessage Save(WindowUnderTest& t) {
@@ -48,12 +50,6 @@ SeenMessage Save(WindowUnderTest& t) {
 // The box's characters as they are (toPlainText would turn a no-break space into a space).
 QString Shown(const QPlainTextEdit* box) {
   return box->document()->toRawText().replace(QChar::ParagraphSeparator, u'\n');
-}
-
-std::set<std::string> Entries(const std::string& dir) {
-  std::set<std::string> names;
-  for (const auto& e : fs::directory_iterator(dir)) names.insert(e.path().filename().string());
-  return names;
 }
 
 TEST(LoadResults, ShowsTheFileUpToItsFirstZeroByteAndLeavesItAlone) {
@@ -90,7 +86,7 @@ TEST(LoadResults, ShowsTheFileUpToItsFirstZeroByteAndLeavesItAlone) {
     if (c.file) {
       EXPECT_EQ(ReadBytes(t.ResultsFile()), *c.file);
     }
-    EXPECT_EQ(Entries(t.programDir).size(), c.file ? 1u : 0u);
+    EXPECT_EQ(DirectoryEntries(t.programDir).size(), c.file ? 1u : 0u);
   }
 }
 
@@ -143,19 +139,7 @@ TEST(LoadResults, LongFileShowsWholeWithTheCaretAtTheStartAndNothingToUndo) {
 }
 
 TEST(SaveResults, WritesTheBoxBytesExactly) {
-  struct Case {
-    const char* name;
-    std::optional<std::string> loaded;
-    std::string saved;
-  };
-  const Case cases[] = {
-      {"GBK text unchanged", kGbkText, kGbkText},
-      {"four-byte character unchanged", kEmojiName, kEmojiName},
-      {"mentions unchanged", kSeventeen, kSeventeen},
-      {"zero byte and what follows are gone", std::string("A\0B", 3), "A"},
-      {"no file gives an empty file", std::nullopt, ""},
-  };
-  for (const Case& c : cases) {
+  for (const test::SaveCase& c : test::SaveCases()) {
     SCOPED_TRACE(c.name);
     WindowUnderTest t;
     if (c.loaded) WriteBytes(t.ResultsFile(), *c.loaded);
@@ -163,7 +147,7 @@ TEST(SaveResults, WritesTheBoxBytesExactly) {
     const SeenMessage seen = Save(t);
     EXPECT_EQ(ReadBytes(t.ResultsFile()), c.saved);
     EXPECT_TRUE(fs::exists(t.ResultsFile()));
-    EXPECT_EQ(Entries(t.programDir), std::set<std::string>{"tieba.txt"});
+    EXPECT_EQ(DirectoryEntries(t.programDir), std::set<std::string>{"tieba.txt"});
     EXPECT_EQ(seen.text, QStringLiteral("OK.路径是：") + QString::fromStdString(t.ResultsFile()));
     EXPECT_EQ(seen.title, QStringLiteral("信息："));
     EXPECT_TRUE(seen.plain);
@@ -353,7 +337,8 @@ TEST(SaveResults, FailureIsReportedKeepsTheOldFileAndOpensNothing) {
     t.Find<QPlainTextEdit>("编辑框2")->setPlainText("new");
     c.breakIt(t);
     const bool hadFile = fs::is_regular_file(t.ResultsFile());
-    const auto before = fs::exists(t.programDir) ? Entries(t.programDir) : std::set<std::string>{};
+    const auto before =
+        fs::exists(t.programDir) ? DirectoryEntries(t.programDir) : std::set<std::string>{};
 
     const SeenMessage failed = Save(t);
     EXPECT_TRUE(failed.text.startsWith(QStringLiteral("保存失败：") +
@@ -366,7 +351,7 @@ TEST(SaveResults, FailureIsReportedKeepsTheOldFileAndOpensNothing) {
       EXPECT_EQ(ReadBytes(t.ResultsFile()), "keep me");
     }
     if (fs::exists(t.programDir)) {
-      EXPECT_EQ(Entries(t.programDir), before);
+      EXPECT_EQ(DirectoryEntries(t.programDir), before);
     }
 
     // Once the cause is gone, saving works, and only that save opens the file manager.

@@ -8,12 +8,14 @@
 #include <set>
 #include <string>
 
+#include "support/results_file_cases.h"
 #include "ui/win32/window_test_support.h"
 
 namespace velunar {
 namespace {
 
 using test::AnswerMessage;
+using test::DirectoryEntries;
 using test::ModalAnswerer;
 using test::ReadBytes;
 using test::SeenMessage;
@@ -22,9 +24,9 @@ using test::WriteBytes;
 using win32::MainWindow;
 namespace fs = std::filesystem;
 
-const std::string kGbkText = "\xC4\xE3\xBA\xC3";      // 你好
-const std::string kEmojiName = " @\x94\x39\xFC\x36";  // " @😀": four bytes in GB18030
-const std::string kSeventeen = " @A @B @C @D\r\n @E";
+using test::kEmojiName;
+using test::kGbkText;
+using test::kSeventeen;
 
 // Clicks 保存 and answers the message box it shows.
 SeenMessage Save(WindowUnderTest& t) {
@@ -34,12 +36,6 @@ SeenMessage Save(WindowUnderTest& t) {
   EXPECT_TRUE(answerer.AllAnswered());
   EXPECT_EQ(answerer.Unexpected(), 0);
   return seen;
-}
-
-std::set<std::string> Entries(const std::string& dir) {
-  std::set<std::string> names;
-  for (const auto& e : fs::directory_iterator(dir)) names.insert(e.path().filename().string());
-  return names;
 }
 
 TEST(LoadResults, ShowsTheFileUpToItsFirstZeroByteAndLeavesItAlone) {
@@ -70,7 +66,7 @@ TEST(LoadResults, ShowsTheFileUpToItsFirstZeroByteAndLeavesItAlone) {
     if (c.file) {
       EXPECT_EQ(ReadBytes(t.ResultsFile()), *c.file);
     }
-    EXPECT_EQ(Entries(t.programDir).size(), c.file ? 1u : 0u);
+    EXPECT_EQ(DirectoryEntries(t.programDir).size(), c.file ? 1u : 0u);
     // The caret at the start, nothing to undo.
     DWORD start = 1, end = 1;
     SendMessageW(t.Find(L"编辑框2"), EM_GETSEL, reinterpret_cast<WPARAM>(&start),
@@ -82,26 +78,14 @@ TEST(LoadResults, ShowsTheFileUpToItsFirstZeroByteAndLeavesItAlone) {
 }
 
 TEST(SaveResults, WritesTheBoxBytesExactlyAndOpensTheFileManager) {
-  struct Case {
-    const char* name;
-    std::optional<std::string> loaded;
-    std::string saved;
-  };
-  const Case cases[] = {
-      {"GBK text unchanged", kGbkText, kGbkText},
-      {"four-byte character unchanged", kEmojiName, kEmojiName},
-      {"mentions unchanged", kSeventeen, kSeventeen},
-      {"zero byte and what follows are gone", std::string("A\0B", 3), "A"},
-      {"no file gives an empty file", std::nullopt, ""},
-  };
-  for (const Case& c : cases) {
+  for (const test::SaveCase& c : test::SaveCases()) {
     SCOPED_TRACE(c.name);
     WindowUnderTest t;
     if (c.loaded) WriteBytes(t.ResultsFile(), *c.loaded);
     t.Open();
     const SeenMessage seen = Save(t);
     EXPECT_EQ(ReadBytes(t.ResultsFile()), c.saved);
-    EXPECT_EQ(Entries(t.programDir), std::set<std::string>{"tieba.txt"});
+    EXPECT_EQ(DirectoryEntries(t.programDir), std::set<std::string>{"tieba.txt"});
     EXPECT_EQ(seen.text, L"OK.路径是：" + win32::ToWide(t.ResultsFile()));
     EXPECT_EQ(seen.title, L"信息：");
     EXPECT_TRUE(seen.plain);
@@ -186,7 +170,7 @@ TEST(SaveResults, AReadOnlyFileIsKeptAndTheFailureIsShown) {
   EXPECT_EQ(failed.title, L"信息：");
   SetFileAttributesW(file.c_str(), FILE_ATTRIBUTE_NORMAL);
   EXPECT_EQ(ReadBytes(t.ResultsFile()), "keep me");
-  EXPECT_EQ(Entries(t.programDir), std::set<std::string>{"tieba.txt"});
+  EXPECT_EQ(DirectoryEntries(t.programDir), std::set<std::string>{"tieba.txt"});
   Sleep(300);
   EXPECT_FALSE(fs::exists(t.fileManagerLog));  // no file manager after a failed save
 }
