@@ -14,7 +14,7 @@
 #include <string>
 #include <vector>
 
-#include "app/http_page_source.h"
+#include "app/http_client_transport.h"
 #include "support/pages.h"
 #include "ui/qt/main_window.h"
 #include "ui/qt/window_test_support.h"
@@ -37,10 +37,11 @@ class Harness {
   explicit Harness(const std::string& host, platform::HttpTimeouts timeouts = {})
       : settings_(Settings::ForBuild(dir_.path().toStdString())) {
     settings_.forumHost = host;
+    settings_.clientApiUrl = kClosedClientApiUrl;
     settings_.timeouts = timeouts;
     settings_.fileManagerCommand = {"true"};
-    pages_ = std::make_unique<HttpPageSource>(settings_.timeouts);
-    window_ = std::make_unique<MainWindow>(settings_, *pages_);
+    transport_ = std::make_unique<HttpClientTransport>(settings_.timeouts);
+    window_ = std::make_unique<MainWindow>(settings_, *transport_);
     window_->show();
     progressWatch_.setInterval(0);
     QObject::connect(&progressWatch_, &QTimer::timeout, [this] {
@@ -66,7 +67,7 @@ class Harness {
  private:
   QTemporaryDir dir_;
   Settings settings_;
-  std::unique_ptr<HttpPageSource> pages_;
+  std::unique_ptr<HttpClientTransport> transport_;
   std::unique_ptr<MainWindow> window_;
   QTimer progressWatch_;
   QStringList progress_;

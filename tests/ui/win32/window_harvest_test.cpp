@@ -12,7 +12,7 @@
 #include <string>
 #include <vector>
 
-#include "app/http_page_source.h"
+#include "app/http_client_transport.h"
 #include "support/pages.h"
 #include "support/test_server.h"
 #include "support/three_page_harvest.h"
@@ -38,7 +38,7 @@ class Harness {
  public:
   explicit Harness(const std::string& host) {
     t_.settings.forumHost = host;
-    pages_ = std::make_unique<HttpPageSource>(t_.settings.timeouts);
+    pages_ = std::make_unique<HttpClientTransport>(t_.settings.timeouts);
     t_.OpenShown(pages_.get());
     SetWindowSubclass(t_.Find(L"标签3"), &Harness::WatchLabel, 0,
                       reinterpret_cast<DWORD_PTR>(this));
@@ -78,7 +78,7 @@ class Harness {
   }
 
   WindowUnderTest t_;
-  std::unique_ptr<HttpPageSource> pages_;
+  std::unique_ptr<HttpClientTransport> pages_;
   std::vector<std::wstring> progress_;
 };
 
