@@ -7,7 +7,6 @@
 #include "app/program_text.h"
 #include "app/refusal_signs.h"
 #include "platform/thread_list_message.h"
-#include "text/page_text.h"
 
 namespace velunar {
 namespace {
@@ -89,8 +88,7 @@ SourceAnswer ClientApiSource::Ask(const PageQuery& query,
 SourceAnswer ClientApiAnswer(const platform::HttpResponse& response) {
   SourceAnswer answer;
   const bool html = LooksLikeHtml(response);
-  if (IsRefusalResponse(response) ||
-      (html && IsSecurityCheckPage(PageText(response.body, response.charset)))) {
+  if (IsRefusalResponse(response) || (html && IsSecurityCheckPage(response.body))) {
     answer.outcome = PageOutcome::kRefused;
     return answer;
   }

@@ -63,7 +63,8 @@ bool IsRefusalResponse(const platform::HttpResponse& response) {
 }
 
 bool IsSecurityCheckPage(std::string_view page) {
-  static const Text kTitle = ProgramText("百度安全验证");
+  constexpr std::string_view kTitleUtf8 = "百度安全验证";
+  static const Text kTitle = ProgramText(kTitleUtf8);
   for (std::size_t open = FindNoCase(page, "<title"); open != std::string_view::npos;
        open = FindNoCase(page, "<title", open + 1)) {
     // "<title>" or "<title attr...>", not "<titles>".
@@ -75,7 +76,8 @@ bool IsSecurityCheckPage(std::string_view page) {
     const std::size_t start = page.find('>', after);
     if (start == std::string_view::npos) return false;
     const std::size_t end = FindNoCase(page, "</title", start);
-    return Trim(page.substr(start + 1, end - start - 1)) == kTitle;
+    const std::string_view title = Trim(page.substr(start + 1, end - start - 1));
+    return title == kTitle || title == kTitleUtf8;
   }
   return false;
 }

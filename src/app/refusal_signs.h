@@ -15,7 +15,8 @@ std::vector<std::string> RefusalHosts();
 // redirect to the security check that was not followed. The body is not looked at.
 bool IsRefusalResponse(const platform::HttpResponse& response);
 
-// Whether `page` (program text) is the forum's security-check page, titled "百度安全验证".
+// Whether `page` is the forum's security-check page, titled "百度安全验证" in the program's
+// code page or in UTF-8 (the forum's own, when a page declares no charset).
 bool IsSecurityCheckPage(std::string_view page);
 
 }  // namespace velunar

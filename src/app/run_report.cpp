@@ -89,7 +89,8 @@ void RunReport::Add(int page, const SourceAnswer& answer) {
     line =
         lines_.insert(lines_.end(), Line{answer.outcome, answer.failure, answer.forumMessage, {}});
   }
-  if (line->pages.empty() || line->pages.back() != page) line->pages.push_back(page);
+  const auto at = std::lower_bound(line->pages.begin(), line->pages.end(), page);
+  if (at == line->pages.end() || *at != page) line->pages.insert(at, page);
 }
 
 Text RunReport::Message() const {

@@ -2,11 +2,16 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <deque>
 #include <functional>
 #include <map>
+#include <numeric>
 
 #include "app/client_api_source.h"
+#include "app/http_client_transport.h"
+#include "support/source_scenarios.h"
+#include "support/test_server.h"
 #include "support/thread_list_wire.h"
 #include "text/codepage.h"
 
@@ -320,9 +325,8 @@ TEST(HarvestTest, EachPageIsAskedFromTheSourcesInTurn) {
        2,
        " @A",
        {"1/3"},
-       {Message({"第1页：贴吧拒绝了请求，要求先通过安全验证。请过几个小时再试，或先在浏览器里打开这"
-                 "个吧。",
-                 "第2页：读不出作者，贴吧回复：贴吧不存在", "第3页：没有请求，提取已经停止。"})}},
+       // Page 1 got its names, so its refusal is not told.
+       {Message({"第2页：读不出作者，贴吧回复：贴吧不存在", "第3页：没有请求，提取已经停止。"})}},
       {"the end of the list ends the run early",
        5,
        {{0, AuthorsPage({"A"})}, {1, WebStatus(200, kScriptedLayout)}},
@@ -414,6 +418,84 @@ TEST(HarvestTest, ANestedRunHasItsOwnRefusals) {
   EXPECT_EQ(pages.posts.size(), 2u);
   EXPECT_EQ(ui.box, " @A @N @B");
   EXPECT_TRUE(ui.messages.empty());
+}
+
+TEST(HarvestOverLoopback, EachScenarioAsksTheSourcesItMustAndTellsWhatItMust) {
+  for (const test::SourceScenario& scenario : test::SourceScenarios()) {
+    SCOPED_TRACE(scenario.what);
+    test::TestServer server;
+    ASSERT_TRUE(server.ok());
+    test::Serve(server, scenario);
+    ScriptedUi ui;
+    ui.answers = {scenario.pageCount, 0};
+    ui.forumName = "abc";
+    HttpClientTransport transport({});
+    RunHarvest(ui, transport,
+               {test::Host(server.port()), server.Url("/c/f/frs/page?cmd=301001"), 50});
+    EXPECT_EQ(test::WebTargets(server), scenario.webTargets);
+    EXPECT_EQ(test::ClientApiRequests(server), scenario.apiRequests);
+    EXPECT_EQ(ui.box, G(scenario.box.c_str()));
+    EXPECT_EQ(ui.progress, std::vector<Text>(scenario.progress.begin(), scenario.progress.end()));
+    const std::vector<Text> messages = scenario.message.empty()
+                                           ? std::vector<Text>{}
+                                           : std::vector<Text>{G(scenario.message.c_str())};
+    EXPECT_EQ(ui.messages, messages);
+  }
+}
+
+// The request head, then its header lines sorted.
+std::vector<std::string> SortedHead(const std::string& head) {
+  std::vector<std::string> lines;
+  for (std::size_t start = 0, end;
+       (end = head.find("\r\n", start)) != std::string::npos && end > start; start = end + 2) {
+    lines.push_back(head.substr(start, end - start));
+  }
+  if (lines.size() > 1) std::sort(lines.begin() + 1, lines.end());
+  return lines;
+}
+
+TEST(HarvestOverLoopback, TheClientApiGetsExactlyItsRequestAndNoCookie) {
+  const test::ServedAnswer layout = test::ScriptedLayout();
+  const test::ServedAnswer names = test::ApiNames({"A"});
+  test::RawServer server([&](test::SocketFd fd, const test::RecordedRequest& request) {
+    const bool api = request.method == "POST";
+    const test::ServedAnswer& answer = api ? names : layout;
+    test::SendAndClose(
+        "HTTP/1.1 200 OK\r\nContent-Type: " + answer.contentType +
+        "\r\nSet-Cookie: sid=42; Path=/\r\nContent-Length: " + std::to_string(answer.body.size()) +
+        "\r\nConnection: close\r\n\r\n" + answer.body)(fd, request);
+  });
+  ASSERT_TRUE(server.ok());
+  ScriptedUi ui;
+  ui.answers = {2, 0};
+  ui.forumName = G("音乐");
+  HttpClientTransport transport({});
+  const std::string host = test::Host(server.port());
+  const HarvestParams params{host, "http://" + host + "/c/f/frs/page?cmd=301001", 50};
+  RunHarvest(ui, transport, params);
+
+  const std::vector<std::string> heads = server.Heads();
+  const std::vector<std::string> bodies = server.Bodies();
+  ASSERT_EQ(heads.size(), 4u);
+  // The second web page carries the cookie the first one set; the client API never does.
+  EXPECT_NE(heads[2].find("Cookie: sid=42"), std::string::npos);
+  for (const std::size_t i : {1u, 3u}) {
+    SCOPED_TRACE(i);
+    PageQuery query;
+    query.forumUtf8 = "音乐";
+    query.pageOfRun = static_cast<int>(i / 2);
+    const platform::HttpPost post = ClientApiRequest(params.clientApiUrl, query, 50);
+    std::vector<std::string> expected = {"POST /c/f/frs/page?cmd=301001 HTTP/1.1", "Host: " + host,
+                                         "Accept-Encoding: gzip",
+                                         "Content-Length: " + std::to_string(post.body.size())};
+    expected.insert(expected.end(), post.headers.begin(), post.headers.end());
+    EXPECT_EQ(SortedHead(heads[i]),
+              SortedHead(std::accumulate(
+                  expected.begin(), expected.end(), std::string(),
+                  [](std::string all, const std::string& line) { return all + line + "\r\n"; })));
+    EXPECT_EQ(bodies[i], post.body);
+  }
+  EXPECT_EQ(ui.box, " @A");
 }
 
 }  // namespace

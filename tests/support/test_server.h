@@ -129,8 +129,11 @@ class TestServer {
       Record(req);
       return httplib::Server::HandlerResponse::Unhandled;
     });
-    server_.Get(
-        ".*", [this](const httplib::Request& req, httplib::Response& res) { Dispatch(req, res); });
+    const auto dispatch = [this](const httplib::Request& req, httplib::Response& res) {
+      Dispatch(req, res);
+    };
+    server_.Get(".*", dispatch);
+    server_.Post(".*", dispatch);
     port_ = server_.bind_to_any_port("127.0.0.1");
     if (port_ > 0) thread_ = std::thread([this] { server_.listen_after_bind(); });
     for (int i = 0; i < 500 && port_ > 0 && !server_.is_running(); ++i) {
@@ -159,8 +162,8 @@ class TestServer {
     return "http://127.0.0.1:" + std::to_string(port_) + std::string(target);
   }
 
-  // GET requests whose path (without the query) equals `path` go to `handler`. Paths
-  // without a handler get a 404 with the body "no handler".
+  // GET and POST requests whose path (without the query) equals `path` go to `handler`.
+  // Paths without a handler get a 404 with the body "no handler".
   void Handle(const std::string& path, Handler handler) {
     std::lock_guard lock(mutex_);
     handlers_[path] = std::move(handler);

@@ -30,14 +30,15 @@ inline ModalAnswerer AnswerBoxes(std::optional<QString> pages, std::optional<QSt
   return ModalAnswerer(std::move(steps));
 }
 
-// The real window on a temporary program directory, asking `host` for its pages. It
-// records every caption 标签3 shows.
+// The real window on a temporary program directory, asking `host` for its pages and
+// `clientApiUrl` for what they do not give. It records every caption 标签3 shows.
 class Harness {
  public:
-  explicit Harness(const std::string& host, platform::HttpTimeouts timeouts = {})
+  explicit Harness(const std::string& host, platform::HttpTimeouts timeouts = {},
+                   const std::string& clientApiUrl = kClosedClientApiUrl)
       : settings_(Settings::ForBuild(dir_.path().toStdString())) {
     settings_.forumHost = host;
-    settings_.clientApiUrl = kClosedClientApiUrl;
+    settings_.clientApiUrl = clientApiUrl;
     settings_.timeouts = timeouts;
     settings_.fileManagerCommand = {"true"};
     transport_ = std::make_unique<HttpClientTransport>(settings_.timeouts);
