@@ -16,7 +16,10 @@ scripts/install-missing.sh \
   g++-mingw-w64-x86-64-posix libz-mingw-w64-dev wine64 xvfb googletest protobuf-compiler
 
 build=$root/${WINDOWS_BUILD_DIR:-build-windows}
-deps=$build/deps
+# deps/ may be a link to the one of another checkout: what is installed there (pkg-config
+# files) names its real place, so that it stays right for every checkout that shares it.
+mkdir -p "$build/deps"
+deps=$(realpath "$build/deps")
 prefix=$deps/prefix
 toolchain=$root/cmake/toolchain-mingw-w64-x86_64.cmake
 mkdir -p "$deps/src" "$prefix"
