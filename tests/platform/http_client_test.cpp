@@ -550,9 +550,12 @@ TEST(HttpClientTest, PostAnswers) {
        200, ""},
       {"as large as allowed", Response("200 OK", "answer"), 6, "answer", HttpFailure::kNone, 200,
        ""},
+      // The limit holds for the body undone: 18 bytes, sent as 38.
+      {"gzip as large as allowed", Response(gzipped, kGzipAnswer), 18, "gzip answer 名字",
+       HttpFailure::kNone, 200, ""},
       {"larger than allowed", Response("200 OK", "answer!"), 6, "answer", HttpFailure::kTooLarge,
        200, ""},
-      {"gzip bomb", Response(gzipped, GzipBomb()), 4096, std::string(4096, '\0'),
+      {"gzip bomb", Response(gzipped, GzipBomb()), 64, std::string(64, '\0'),
        HttpFailure::kTooLarge, 200, ""},
       {"broken gzip", Response(gzipped, "not gzip at all"), 0, "", HttpFailure::kBroken, 200, ""},
       {"a redirect is the answer", Response("302 Found\r\nLocation: /elsewhere", "moved"), 0,
