@@ -467,22 +467,16 @@ TEST(HttpClientTest, PostSendsExactlyItsHeadersAndNeverACookie) {
     std::vector<std::string> headers;
     std::string head;
   };
+  const std::string apiHead = start +
+                              "Accept-Encoding: gzip\r\n"
+                              "User-Agent: bdtb for Android 12.64.1.1\r\n"
+                              "x_bd_data_type: protobuf\r\n"
+                              "Content-Type: multipart/form-data; boundary=-*_r1999\r\n" +
+                              end;
   const Case cases[] = {
-      {"the API's headers", raw.Url("/c/f/frs/page?cmd=301001"), kApiHeaders,
-       start +
-           "Accept-Encoding: gzip\r\n"
-           "User-Agent: bdtb for Android 12.64.1.1\r\n"
-           "x_bd_data_type: protobuf\r\n"
-           "Content-Type: multipart/form-data; boundary=-*_r1999\r\n" +
-           end},
+      {"the API's headers", raw.Url("/c/f/frs/page?cmd=301001"), kApiHeaders, apiHead},
       {"credentials in the address",
-       "http://user:secret@127.0.0.1:" + port + "/c/f/frs/page?cmd=301001", kApiHeaders,
-       start +
-           "Accept-Encoding: gzip\r\n"
-           "User-Agent: bdtb for Android 12.64.1.1\r\n"
-           "x_bd_data_type: protobuf\r\n"
-           "Content-Type: multipart/form-data; boundary=-*_r1999\r\n" +
-           end},
+       "http://user:secret@127.0.0.1:" + port + "/c/f/frs/page?cmd=301001", kApiHeaders, apiHead},
       {"an Accept-Encoding of its own", raw.Url("/c/f/frs/page?cmd=301001"), withAcceptEncoding,
        start +
            "User-Agent: bdtb for Android 12.64.1.1\r\n"
