@@ -67,7 +67,8 @@ struct HttpPost {
   // undoes gzip.
   std::vector<std::string> headers;
   std::string body;
-  // A larger body (after gzip is undone) ends the request with kTooLarge; 0: no limit.
+  // A larger body (after gzip is undone) ends the request with kTooLarge, keeping its
+  // first maxBodyBytes bytes; 0: no limit.
   std::size_t maxBodyBytes = 0;
 };
 
