@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <cctype>
 #include <charconv>
+#include <iterator>
 #include <optional>
 #include <string_view>
 #include <system_error>
@@ -303,8 +304,7 @@ HeaderList MakeHeaderList(const std::vector<std::string>& lines) {
 
 // Header lines that only keep curl from adding headers of its own. "Authorization:" keeps
 // it from ever sending credentials, even when an address carries user and password.
-const std::vector<std::string> kNoCurlHeaders = {
-    "Accept:", "Expect:", "Content-Type:", "Authorization:"};
+constexpr const char* kNoCurlHeaders[] = {"Accept:", "Expect:", "Content-Type:", "Authorization:"};
 
 }  // namespace
 
@@ -404,6 +404,7 @@ struct HttpClient::Impl {
     // Removing the handle also drops a connection left half-read.
     curl_multi_remove_handle(m, easy);
     if (cancelled) return HttpFailure::kCancelled;
+    // Without a result the multi handle itself failed: the transfer is as good as broken.
     return FailureOf(result.value_or(CURLE_RECV_ERROR), transfer);
   }
 
@@ -484,7 +485,7 @@ struct HttpClient::Impl {
   // Sets the POST handle up for `post`; false when curl could not.
   bool PreparePost(const HttpPost& post, const std::string& url, const Pace& pace) {
     std::vector<std::string> lines = post.headers;
-    lines.insert(lines.end(), kNoCurlHeaders.begin(), kNoCurlHeaders.end());
+    lines.insert(lines.end(), std::begin(kNoCurlHeaders), std::end(kNoCurlHeaders));
     HeaderList list = MakeHeaderList(lines);
     CURL* e = postEasy.get();
     if (!list || curl_easy_setopt(e, CURLOPT_HTTPHEADER, list.get()) != CURLE_OK) return false;

@@ -44,15 +44,18 @@ struct HttpResponse {
   ByteString body;
   // The charset parameter of the Content-Type header, as sent; empty when there is none.
   std::string charset;
+  // The rest have initializers, so that `{body, charset}` builds a response without a
+  // missing-initializer warning.
+
   // The status code of the response to the last request made; 0 when none came.
   int status = 0;
   // The address of the last request made (as given when it did not parse).
-  std::string finalUrl;
+  std::string finalUrl{};
   // The Content-Type header of the response to the last request made, as sent; empty
   // when there is none.
-  std::string contentType;
+  std::string contentType{};
   // A redirect that was not followed (kRedirectRefused): the address it led to.
-  std::string refusedRedirect;
+  std::string refusedRedirect{};
   HttpFailure failure = HttpFailure::kNone;
 };
 
@@ -64,7 +67,8 @@ struct HttpPost {
   // undoes gzip.
   std::vector<std::string> headers;
   std::string body;
-  // A larger body (after gzip is undone) ends the request with kTooLarge; 0: no limit.
+  // A larger body (after gzip is undone) ends the request with kTooLarge, keeping its
+  // first maxBodyBytes bytes; 0: no limit.
   std::size_t maxBodyBytes = 0;
 };
 

@@ -19,6 +19,7 @@ namespace {
 using test::ScopedEnv;
 
 using namespace std::chrono_literals;
+using namespace std::string_literals;
 using test::Body;
 using test::RawServer;
 using test::Redirect;
@@ -454,34 +455,28 @@ TEST(HttpClientTest, PostSendsExactlyItsHeadersAndNeverACookie) {
   ASSERT_TRUE(raw.ok());
   const std::string port = std::to_string(raw.port());
   // Bytes a text header could not carry.
-  const std::string body("--part\r\n\x00\x01\xff data\r\n--part--\r\n", 30);
+  const std::string body = "--part\r\n\x00\x01\xff data\r\n--part--\r\n"s;
   std::vector<std::string> withAcceptEncoding = kApiHeaders;
   withAcceptEncoding.insert(withAcceptEncoding.begin() + 1, "Accept-Encoding: gzip");
   const std::string start =
       "POST /c/f/frs/page?cmd=301001 HTTP/1.1\r\nHost: 127.0.0.1:" + port + "\r\n";
-  const std::string end = "Content-Length: 30\r\n\r\n";
+  const std::string end = "Content-Length: " + std::to_string(body.size()) + "\r\n\r\n";
   struct Case {
     const char* what;
     std::string url;
     std::vector<std::string> headers;
     std::string head;
   };
+  const std::string apiHead = start +
+                              "Accept-Encoding: gzip\r\n"
+                              "User-Agent: bdtb for Android 12.64.1.1\r\n"
+                              "x_bd_data_type: protobuf\r\n"
+                              "Content-Type: multipart/form-data; boundary=-*_r1999\r\n" +
+                              end;
   const Case cases[] = {
-      {"the API's headers", raw.Url("/c/f/frs/page?cmd=301001"), kApiHeaders,
-       start +
-           "Accept-Encoding: gzip\r\n"
-           "User-Agent: bdtb for Android 12.64.1.1\r\n"
-           "x_bd_data_type: protobuf\r\n"
-           "Content-Type: multipart/form-data; boundary=-*_r1999\r\n" +
-           end},
+      {"the API's headers", raw.Url("/c/f/frs/page?cmd=301001"), kApiHeaders, apiHead},
       {"credentials in the address",
-       "http://user:secret@127.0.0.1:" + port + "/c/f/frs/page?cmd=301001", kApiHeaders,
-       start +
-           "Accept-Encoding: gzip\r\n"
-           "User-Agent: bdtb for Android 12.64.1.1\r\n"
-           "x_bd_data_type: protobuf\r\n"
-           "Content-Type: multipart/form-data; boundary=-*_r1999\r\n" +
-           end},
+       "http://user:secret@127.0.0.1:" + port + "/c/f/frs/page?cmd=301001", kApiHeaders, apiHead},
       {"an Accept-Encoding of its own", raw.Url("/c/f/frs/page?cmd=301001"), withAcceptEncoding,
        start +
            "User-Agent: bdtb for Android 12.64.1.1\r\n"
@@ -513,18 +508,15 @@ TEST(HttpClientTest, PostSendsExactlyItsHeadersAndNeverACookie) {
 }
 
 // gzip of "gzip answer 名字".
-const std::string kGzipAnswer(
+const std::string kGzipAnswer =
     "\x1f\x8b\x08\x00\x00\x00\x00\x00\x02\x03\x4b\xaf\xca\x2c\x50\x48\xcc\x2b\x2e\x4f\x2d\x52"
-    "\x78\x3a\xa1\xf7\xe9\xda\xe9\x00\xf5\x55\x5c\x1c\x12\x00\x00\x00",
-    38);
+    "\x78\x3a\xa1\xf7\xe9\xda\xe9\x00\xf5\x55\x5c\x1c\x12\x00\x00\x00"s;
 
 // gzip of 1 MiB of zero bytes: 1051 bytes, mostly zeros themselves.
 std::string GzipBomb() {
-  return std::string(
-             "\x1f\x8b\x08\x00\x00\x00\x00\x00\x02\x03\xed\xc1\x31\x01\x00\x00\x00\xc2"
-             "\xa0\xf5\x4f\x6d\x08\x5f\xa0",
-             25) +
-         std::string(1016, '\0') + std::string("\x3e\x03\x1c\xea\x38\xa7\x00\x00\x10\x00", 10);
+  return "\x1f\x8b\x08\x00\x00\x00\x00\x00\x02\x03\xed\xc1\x31\x01\x00\x00\x00\xc2\xa0\xf5\x4f\x6d"
+         "\x08\x5f\xa0"s +
+         std::string(1016, '\0') + "\x3e\x03\x1c\xea\x38\xa7\x00\x00\x10\x00"s;
 }
 
 std::string Response(const std::string& statusAndHeaders, const std::string& body) {
@@ -550,9 +542,12 @@ TEST(HttpClientTest, PostAnswers) {
        200, ""},
       {"as large as allowed", Response("200 OK", "answer"), 6, "answer", HttpFailure::kNone, 200,
        ""},
+      // The limit holds for the body undone: 18 bytes, sent as 38.
+      {"gzip as large as allowed", Response(gzipped, kGzipAnswer), 18, "gzip answer 名字",
+       HttpFailure::kNone, 200, ""},
       {"larger than allowed", Response("200 OK", "answer!"), 6, "answer", HttpFailure::kTooLarge,
        200, ""},
-      {"gzip bomb", Response(gzipped, GzipBomb()), 4096, std::string(4096, '\0'),
+      {"gzip bomb", Response(gzipped, GzipBomb()), 64, std::string(64, '\0'),
        HttpFailure::kTooLarge, 200, ""},
       {"broken gzip", Response(gzipped, "not gzip at all"), 0, "", HttpFailure::kBroken, 200, ""},
       {"a redirect is the answer", Response("302 Found\r\nLocation: /elsewhere", "moved"), 0,
