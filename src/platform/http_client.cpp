@@ -268,13 +268,18 @@ class Pace {
 };
 
 // The settings both handles share: no proxy, http(s) only, redirects left to the client,
-// a connection each, the time-outs, and the callbacks.
+// revocation checked where it can be, a connection each, the time-outs, and the callbacks.
 bool SetCommonOptions(CURL* e, const HttpTimeouts& timeouts) {
   return curl_easy_setopt(e, CURLOPT_NOSIGNAL, 1L) == CURLE_OK &&
          // An empty proxy also ignores the proxy environment variables.
          curl_easy_setopt(e, CURLOPT_PROXY, "") == CURLE_OK &&
          curl_easy_setopt(e, CURLOPT_PROTOCOLS_STR, "http,https") == CURLE_OK &&
          curl_easy_setopt(e, CURLOPT_FOLLOWLOCATION, 0L) == CURLE_OK &&
+         // Windows checks a certificate's revocation online; where its servers cannot be
+         // reached, that alone must not fail every https request. Other TLS back ends
+         // ignore the option.
+         curl_easy_setopt(e, CURLOPT_SSL_OPTIONS,
+                          static_cast<long>(CURLSSLOPT_REVOKE_BEST_EFFORT)) == CURLE_OK &&
          // Every request on a connection of its own: servers that answer HTTP/1.0 with
          // "Keep-Alive" and then close anyway would otherwise fail the next request, and
          // a POST is never retried on a connection that died while idle.
