@@ -12,6 +12,10 @@ namespace velunar::bench {
 // The author marker as pages carry it, in UTF-8.
 inline constexpr const char* kAuthorMarkerUtf8 = "主题作者:";
 
+// The client API's address in the benchmarks: a closed loopback port. Every page the
+// benchmarks serve has names, so it is never asked; if it were, nothing leaves the machine.
+inline constexpr const char* kClosedApiUrl = "http://127.0.0.1:9/c/f/frs/page?cmd=301001";
+
 // The real thread-list page (UTF-8) when the shared fixture is there; otherwise a page of
 // the same size and layout made here, 48 markers over 40 names, some outside GBK.
 std::string ForumPageUtf8();

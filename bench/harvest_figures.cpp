@@ -10,7 +10,7 @@
 #include <stdexcept>
 
 #include "app/harvest.h"
-#include "app/http_page_source.h"
+#include "app/http_client_transport.h"
 #include "bench_pages.h"
 #include "figures.h"
 #include "page_server.h"
@@ -68,11 +68,18 @@ class StringUi : public FrontEnd {
 };
 
 // Pages from memory, in turn, as a UTF-8 server would send them.
-class MemoryPages : public PageSource {
+class MemoryPages : public Transport {
  public:
   explicit MemoryPages(const std::vector<std::string>& pages) : pages_(pages) {}
   platform::HttpResponse Get(const std::string&, const std::function<bool()>&) override {
-    return {pages_[next_++ % pages_.size()], "UTF-8"};
+    platform::HttpResponse page;
+    page.status = 200;
+    page.body = pages_[next_++ % pages_.size()];
+    page.charset = "UTF-8";
+    return page;
+  }
+  platform::HttpResponse Post(const platform::HttpPost&, const std::function<bool()>&) override {
+    throw std::logic_error("every page has names: the client API is never asked");
   }
 
  private:
@@ -82,12 +89,12 @@ class MemoryPages : public PageSource {
 
 std::vector<Figure> HarvestVsFetch(const std::vector<std::string>& pages) {
   PageServer server(pages, kThreadsPerPage);
-  const HarvestParams params{server.Host(), kThreadsPerPage};
+  const HarvestParams params{server.Host(), kClosedApiUrl, kThreadsPerPage};
   return HarvestRatios(
       "harvest_vs_fetch", 1.15,
       [&] {
         StringUi ui(kPages, {});
-        HttpPageSource source({});
+        HttpClientTransport source({});
         Harvester(ui, source, params).Run();
         if (ui.Box().empty()) throw std::runtime_error("the harvest appended nothing");
       },
@@ -104,7 +111,7 @@ Figure BoxScaling(const std::vector<std::string>& pages, const std::string& name
     for (const bool withBox : {round % 2 == 0, round % 2 != 0}) {
       StringUi ui(kScalingPages, withBox ? fullBox : Text());
       MemoryPages source(pages);
-      Harvester(ui, source, {"127.0.0.1:9", kThreadsPerPage}).Run();
+      Harvester(ui, source, {"127.0.0.1:9", kClosedApiUrl, kThreadsPerPage}).Run();
       const std::vector<double> seconds = ui.PageSeconds();
       (withBox ? full : empty)
           .insert((withBox ? full : empty).end(), seconds.begin(), seconds.end());
@@ -197,9 +204,9 @@ std::size_t BareFetch(const std::vector<std::string>& urls, const FetchWay& way)
 std::vector<std::string> ProgramHeaders(PageServer& server) {
   constexpr int kCheckPages = 3;
   StringUi ui(kCheckPages, {});
-  HttpPageSource source({});
+  HttpClientTransport source({});
   server.TakeSeen();
-  Harvester(ui, source, {server.Host(), kThreadsPerPage}).Run();
+  Harvester(ui, source, {server.Host(), kClosedApiUrl, kThreadsPerPage}).Run();
   const PageServer::Seen program = server.TakeSeen();
   BareFetch(server.PageUrls(kCheckPages), {false, program.headers});
   const PageServer::Seen bare = server.TakeSeen();

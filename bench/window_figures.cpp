@@ -20,7 +20,7 @@
 #include <stdexcept>
 #include <vector>
 
-#include "app/http_page_source.h"
+#include "app/http_client_transport.h"
 #include "bench_pages.h"
 #include "figures.h"
 #include "page_server.h"
@@ -67,15 +67,19 @@ class InputAnswerer : public QObject {
 
 Settings BenchSettings(const QTemporaryDir& dir) {
   Settings settings = Settings::ForBuild(dir.path().toStdString());
+  settings.clientApiUrl = kClosedApiUrl;
   settings.fileManagerCommand = {"true"};
   settings.urlOpenerCommand = {"true"};
   return settings;
 }
 
-class NoPages : public PageSource {
+class NoPages : public Transport {
  public:
   platform::HttpResponse Get(const std::string&, const std::function<bool()>&) override {
     throw std::logic_error("a window that runs no harvest asked for a page");
+  }
+  platform::HttpResponse Post(const platform::HttpPost&, const std::function<bool()>&) override {
+    throw std::logic_error("a window that runs no harvest asked the client API");
   }
 };
 
@@ -89,7 +93,7 @@ std::vector<Figure> WindowHarvestVsFetch() {
         QTemporaryDir dir;
         Settings settings = BenchSettings(dir);
         settings.forumHost = host;
-        HttpPageSource source(settings.timeouts);
+        HttpClientTransport source(settings.timeouts);
         MainWindow window(settings, source);
         window.show();
         window.findChild<QLineEdit*>(QStringLiteral("编辑框1"))->setText(QStringLiteral("bench"));
@@ -108,7 +112,7 @@ void WriteResultsFile(const QTemporaryDir& dir) {
 
 // Makes and shows a window on `dir` and lets it paint; gives the window to the caller so
 // that its destruction stays out of the timing.
-std::unique_ptr<MainWindow> OpenWindow(const Settings& settings, PageSource& pages) {
+std::unique_ptr<MainWindow> OpenWindow(const Settings& settings, Transport& pages) {
   auto window = std::make_unique<MainWindow>(settings, pages);
   window->show();
   QCoreApplication::processEvents();

@@ -16,7 +16,9 @@ set(CPACK_DEBIAN_FILE_NAME DEB-DEFAULT)
 set(CPACK_DEBIAN_PACKAGE_SECTION net)
 # The libraries come from the binary (dpkg-shlibdeps); the rest are used without being
 # linked: fonts for the Chinese captions and the emoji in names, xdg-open for the file
-# manager and the links.
+# manager and the links, the CA certificates that libcurl checks the client API's https
+# server against.
 set(CPACK_DEBIAN_PACKAGE_SHLIBDEPS ON)
-set(CPACK_DEBIAN_PACKAGE_DEPENDS "fonts-noto-cjk, fonts-noto-color-emoji, xdg-utils")
+set(CPACK_DEBIAN_PACKAGE_DEPENDS
+    "ca-certificates, fonts-noto-cjk, fonts-noto-color-emoji, xdg-utils")
 include(CPack)

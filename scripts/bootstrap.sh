@@ -5,7 +5,8 @@ set -euo pipefail
 exec "$(dirname "$0")/install-missing.sh" \
   g++ cmake ninja-build pkg-config \
   qt6-base-dev libgl-dev \
-  libcurl4-openssl-dev libpcre2-dev \
+  libcurl4-openssl-dev libpcre2-dev ca-certificates \
+  libprotobuf-dev protobuf-compiler \
   libgtest-dev libgmock-dev libcpp-httplib-dev libbenchmark-dev \
   qt6-svg-dev \
   desktop-file-utils appstream file \

@@ -2,20 +2,24 @@
 # Cross-builds Velunar for 64-bit Windows into WINDOWS_BUILD_DIR (default build-windows/).
 # Usage: scripts/build-windows.sh [extra cmake args...]
 #
-# Installs the cross compiler and wine when missing, builds the libraries the program
-# links (PCRE2, libcurl with Schannel, GoogleTest) from Debian's source packages into
-# WINDOWS_BUILD_DIR/deps/ once, then builds the project with the tests (run them with ctest, under
-# wine). Nothing comes from anywhere but the machine's Debian package sources.
+# Installs the cross compiler, wine and protoc when missing, builds the libraries the
+# program links (PCRE2, libcurl with Schannel, protobuf-lite, GoogleTest) from Debian's
+# source packages into WINDOWS_BUILD_DIR/deps/ once, then builds the project with the tests
+# (run them with ctest, under wine). Nothing comes from anywhere but the machine's Debian
+# package sources.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 root=$PWD
 
 scripts/install-missing.sh \
   cmake ninja-build pkg-config dpkg-dev \
-  g++-mingw-w64-x86-64-posix libz-mingw-w64-dev wine64 xvfb googletest
+  g++-mingw-w64-x86-64-posix libz-mingw-w64-dev wine64 xvfb googletest protobuf-compiler
 
 build=$root/${WINDOWS_BUILD_DIR:-build-windows}
-deps=$build/deps
+# deps/ may be a link to the one of another checkout: what is installed there (pkg-config
+# files) names its real place, so that it stays right for every checkout that shares it.
+mkdir -p "$build/deps"
+deps=$(realpath "$build/deps")
 prefix=$deps/prefix
 toolchain=$root/cmake/toolchain-mingw-w64-x86_64.cmake
 mkdir -p "$deps/src" "$prefix"
@@ -110,7 +114,9 @@ source_package() {
 }
 
 # Configures, builds and installs the CMake project in $2 into the prefix, once: a stamp
-# in the prefix remembers it. $1 names it; the rest are its CMake options.
+# in the prefix remembers it. $1 names it; the rest are its CMake options. A function
+# install_$1, when there is one, builds and installs from the build folder it is given
+# instead of building and installing everything.
 cross_build() {
   local name=$1 src=$2
   shift 2
@@ -122,8 +128,11 @@ cross_build() {
     -DCMAKE_TOOLCHAIN_FILE="$toolchain" -DCMAKE_BUILD_TYPE=Release \
     -DCMAKE_INSTALL_PREFIX="$prefix" -DCMAKE_FIND_ROOT_PATH="$prefix" \
     -DBUILD_SHARED_LIBS=OFF "$@" &&
-    cmake --build "$dir" --parallel "$(nproc)" &&
-    cmake --install "$dir"; } >"$log" 2>&1; then
+    if declare -F "install_$name" >/dev/null; then
+      "install_$name" "$dir"
+    else
+      cmake --build "$dir" --parallel "$(nproc)" && cmake --install "$dir"
+    fi; } >"$log" 2>&1; then
     tail -n 40 "$log" >&2
     echo "Building $name failed; the whole log is $log" >&2
     exit 1
@@ -145,6 +154,20 @@ cross_build curl "$src" \
   -DCURL_USE_LIBSSH2=OFF -DCURL_USE_LIBPSL=OFF -DCURL_DISABLE_LDAP=ON \
   -DENABLE_UNIX_SOCKETS=OFF -DBUILD_CURL_EXE=OFF -DBUILD_TESTING=OFF \
   -DCURL_CA_BUNDLE=none -DCURL_CA_PATH=none -DENABLE_MANUAL=OFF
+
+# Only the lite runtime, which is all that code generated for LITE_RUNTIME needs: its
+# source's CMake always defines the full library too, so building everything would compile
+# most of the lite sources twice. protoc is the host's (protobuf-compiler, the same release).
+install_protobuf() {
+  cmake --build "$1" --parallel "$(nproc)" --target libprotobuf-lite &&
+    cmake --install "$1" --component libprotobuf-lite &&
+    cmake --install "$1" --component protobuf-headers &&
+    install -D -m 644 "$1/protobuf-lite.pc" "$prefix/lib/pkgconfig/protobuf-lite.pc"
+}
+source_package protobuf
+cross_build protobuf "$src" \
+  -Dprotobuf_BUILD_TESTS=OFF -Dprotobuf_BUILD_PROTOC_BINARIES=OFF \
+  -Dprotobuf_BUILD_LIBPROTOC=OFF -Dprotobuf_WITH_ZLIB=OFF -Dprotobuf_BUILD_EXAMPLES=OFF
 
 cross_build googletest /usr/src/googletest -DBUILD_GMOCK=ON -Dgtest_disable_pthreads=OFF
 

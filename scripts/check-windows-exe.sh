@@ -28,7 +28,8 @@ build=$project/${WINDOWS_BUILD_DIR:-build-windows-loopback}
 mkdir -p "$build"
 [ -d "$build/deps" ] || [ ! -d build-windows/deps/prefix ] || cp -a build-windows/deps "$build/deps"
 WINDOWS_BUILD_DIR=${build#"$project"/} scripts/build-windows.sh \
-  -DVELUNAR_FORUM_HOST="127.0.0.1:$port" >"$build/check-build.log" 2>&1 ||
+  -DVELUNAR_FORUM_HOST="127.0.0.1:$port" \
+  -DVELUNAR_CLIENT_API_URL="http://127.0.0.1:9/c/f/frs/page?cmd=301001" >"$build/check-build.log" 2>&1 ||
   fail "the build failed; see $build/check-build.log"
 
 work=$(mktemp -d)

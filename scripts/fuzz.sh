@@ -4,18 +4,26 @@
 #   fuzz NAME RUNS crashes=K
 # Exits non-zero when any target finds a crash, a leak, a time-out or runs out of memory;
 # the inputs and logs stay in build-fuzz/runs/NAME/.
-# Usage: scripts/fuzz.sh [SECONDS]
+# Usage: scripts/fuzz.sh [SECONDS [NAME...]] (default: 60 seconds, every target)
 set -euo pipefail
 cd "$(dirname "$0")/.."
 seconds=${1:-60}
+shift || true
 dir=build-fuzz
 
 scripts/bootstrap.sh clang libclang-rt-14-dev >&2
 
-names=()
-for source in fuzz/*_fuzzer.cpp; do
-  name=$(basename "$source" _fuzzer.cpp)
-  names+=("$name")
+names=("$@")
+if [ ${#names[@]} -eq 0 ]; then
+  for source in fuzz/*_fuzzer.cpp; do
+    names+=("$(basename "$source" _fuzzer.cpp)")
+  done
+fi
+for name in "${names[@]}"; do
+  if [ ! -f "fuzz/${name}_fuzzer.cpp" ]; then
+    echo "No fuzz target $name (fuzz/${name}_fuzzer.cpp)" >&2
+    exit 2
+  fi
 done
 
 # Coverage instrumentation goes into the libraries too, so the fuzzer sees their branches.

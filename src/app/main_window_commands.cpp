@@ -25,10 +25,11 @@ const SaveTexts& Texts() {
 
 }  // namespace
 
-MainWindowCommands::MainWindowCommands(Settings settings, PageSource& pages, FrontEnd& ui)
+MainWindowCommands::MainWindowCommands(Settings settings, Transport& transport, FrontEnd& ui)
     : settings_(std::move(settings)),
       ui_(ui),
-      harvester_(ui, pages, {settings_.forumHost, settings_.threadsPerPage}) {}
+      harvester_(ui, transport,
+                 {settings_.forumHost, settings_.clientApiUrl, settings_.threadsPerPage}) {}
 
 void MainWindowCommands::OnMainWindowCreated() {
   ui_.SetResults(TextFromBytes(platform::ReadWholeFile(settings_.ResultsFilePath())));

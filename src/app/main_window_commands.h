@@ -16,8 +16,8 @@ enum class Link {
 // controls, forwards their events here and answers the FrontEnd questions.
 class MainWindowCommands {
  public:
-  // `pages` and `ui` must outlive the commands.
-  MainWindowCommands(Settings settings, PageSource& pages, FrontEnd& ui);
+  // `transport` and `ui` must outlive the commands.
+  MainWindowCommands(Settings settings, Transport& transport, FrontEnd& ui);
 
   // Loads the results file into 编辑框2, up to its first zero byte.
   void OnMainWindowCreated();

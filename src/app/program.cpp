@@ -26,7 +26,7 @@ ProgramSession::Apartment::~Apartment() {
 }
 
 ProgramSession::ProgramSession()
-    : settings_(SettingsForTheProgramDirectory()), pages_(settings_.timeouts) {}
+    : settings_(SettingsForTheProgramDirectory()), transport_(settings_.timeouts) {}
 
 Text WindowFailedMessage() {
   return ProgramText("无法创建主窗口，程序将退出。");

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "app/http_page_source.h"
+#include "app/http_client_transport.h"
 #include "app/settings.h"
 #include "base/types.h"
 
@@ -17,7 +17,7 @@ class ProgramSession {
   ProgramSession& operator=(const ProgramSession&) = delete;
 
   const Settings& settings() const { return settings_; }
-  PageSource& pages() { return pages_; }
+  Transport& transport() { return transport_; }
 
  private:
   // Enters the apartment before the rest is made, and leaves it after the rest is gone.
@@ -28,7 +28,7 @@ class ProgramSession {
 
   Apartment apartment_;
   Settings settings_;
-  HttpPageSource pages_;
+  HttpClientTransport transport_;
 };
 
 // Shown when the main window cannot be made; the program then exits with

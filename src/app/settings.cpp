@@ -30,6 +30,7 @@ Settings Settings::ForBuild(const std::string& programDir) {
   s.resultsDir = ResultsDirFor(s.resultsLocation, programDir,
                                build::kResultsInUserData ? platform::UserDataDir() : "");
   s.forumHost = build::kForumHost;
+  s.clientApiUrl = build::kClientApiUrl;
   s.contactUrl = build::kContactUrl;
   s.websiteUrl = build::kWebsiteUrl;
   s.threadsPerPage = build::kThreadsPerPage;

@@ -21,6 +21,8 @@ struct Settings {
   // With kUserData the folder is made when the file is first saved.
   ResultsLocation resultsLocation = ResultsLocation::kBesideProgram;
   std::string forumHost;
+  // Where the forum's client API is asked; empty: nowhere (every request fails at once).
+  std::string clientApiUrl;
   std::string contactUrl;
   std::string websiteUrl;
   int threadsPerPage = 50;

@@ -2,9 +2,17 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <deque>
+#include <functional>
 #include <map>
+#include <numeric>
 
+#include "app/client_api_source.h"
+#include "app/http_client_transport.h"
+#include "support/source_scenarios.h"
+#include "support/test_server.h"
+#include "support/thread_list_wire.h"
 #include "text/codepage.h"
 
 namespace velunar {
@@ -43,38 +51,87 @@ class ScriptedUi : public FrontEnd {
   }
   std::uint64_t ResultsEditCount() const override { return 0; }
   void SetProgress(const Text& caption) override { progress.push_back(caption); }
-  bool HandlePendingInput() override { return ++pendingCalls != closeAfterPendingCalls; }
+  std::function<void()> onPendingInput;  // the user's input between pages
+  bool HandlePendingInput() override {
+    if (onPendingInput) onPendingInput();
+    return ++pendingCalls != closeAfterPendingCalls;
+  }
   bool KeepWaiting() override { return ++waitCalls != closeAfterWaitCalls; }
 };
 
-// Serves canned bodies by request number and records the URLs asked for.
-class CannedPages : public PageSource {
+platform::HttpResponse NoConnection() {
+  platform::HttpResponse r;
+  r.failure = platform::HttpFailure::kConnect;
+  return r;
+}
+
+// Serves canned responses by request number, pages and client-API answers each counted on
+// their own, and records what was asked. What has no canned response fails as a closed
+// port would.
+class CannedPages : public Transport {
  public:
-  std::map<int, platform::HttpResponse> bodies;  // by 0-based request number
+  std::map<int, platform::HttpResponse> bodies;   // by 0-based GET number
+  std::map<int, platform::HttpResponse> answers;  // by 0-based POST number
   std::vector<std::string> urls;
+  std::vector<platform::HttpPost> posts;
   int waitsPerRequest = 1;
 
   platform::HttpResponse Get(const std::string& url,
                              const std::function<bool()>& keepWaiting) override {
     urls.push_back(url);
+    return Respond(bodies, urls.size() - 1, keepWaiting);
+  }
+  platform::HttpResponse Post(const platform::HttpPost& post,
+                              const std::function<bool()>& keepWaiting) override {
+    posts.push_back(post);
+    return Respond(answers, posts.size() - 1, keepWaiting);
+  }
+
+ private:
+  platform::HttpResponse Respond(const std::map<int, platform::HttpResponse>& canned,
+                                 std::size_t number, const std::function<bool()>& keepWaiting) {
     for (int i = 0; i < waitsPerRequest; ++i) {
       if (!keepWaiting()) return {};
     }
-    auto it = bodies.find(static_cast<int>(urls.size()) - 1);
-    return it == bodies.end() ? platform::HttpResponse{} : it->second;
+    auto it = canned.find(static_cast<int>(number));
+    return it == canned.end() ? NoConnection() : it->second;
   }
 };
 
 platform::HttpResponse AuthorsPage(std::initializer_list<const char*> names) {
   platform::HttpResponse r;
+  r.status = 200;
   for (const char* n : names) r.body += G("<a title=\"主题作者: ") + n + "\" href=x>\n";
   return r;
 }
 
-const HarvestParams kParams{"forum.test", 50};
+platform::HttpResponse WebStatus(int status, std::string body = {}) {
+  platform::HttpResponse r;
+  r.status = status;
+  r.body = std::move(body);
+  return r;
+}
+
+platform::HttpResponse ApiAnswer(const std::vector<std::string>& authors) {
+  std::vector<test::wire::Thread> threads;
+  for (const std::string& a : authors) threads.push_back({0, test::wire::User{1, "", a}});
+  platform::HttpResponse r;
+  r.status = 200;
+  r.body = test::wire::Answer(0, "success", threads);
+  return r;
+}
+
+// The message a run ends with: its first line, then one line each.
+Text Message(std::initializer_list<const char*> lines) {
+  std::string utf8 = "这次提取有些页没有读到作者：";
+  for (const char* line : lines) utf8 += std::string("\n") + line;
+  return G(utf8.c_str());
+}
+
+const HarvestParams kParams{"forum.test", "http://api.test/c/f/frs/page?cmd=301001", 50};
 
 // One run of a harvester of its own.
-void RunHarvest(FrontEnd& ui, PageSource& pages, const HarvestParams& params) {
+void RunHarvest(FrontEnd& ui, Transport& pages, const HarvestParams& params) {
   Harvester(ui, pages, params).Run();
 }
 
@@ -91,7 +148,9 @@ TEST(HarvestTest, AsksBothBoxesThenFetchesEachPageWithTheStartValueSteppedByAPag
                                                   "http://forum.test/f?kw=abc&pn=50",
                                                   "http://forum.test/f?kw=abc&pn=100"}));
   EXPECT_EQ(ui.progress, (std::vector<Text>{"1/3", "2/3", "3/3"}));
-  EXPECT_TRUE(ui.messages.empty());
+  // No page came through; each was also asked from the client API.
+  EXPECT_EQ(pages.posts.size(), 3u);
+  EXPECT_EQ(ui.messages, std::vector<Text>{Message({"第1-3页：网络出错：无法连接到服务器。"})});
 }
 
 TEST(HarvestTest, PageCountBelowOneShowsTheMessageAfterBothBoxesAndFetchesNothing) {
@@ -148,6 +207,8 @@ TEST(HarvestTest, AppendsNewAuthorsOfEveryPageAndGoesOnAfterAFailedPage) {
   RunHarvest(ui, pages, kParams);
   EXPECT_EQ(ui.box, "old @A @B @C @D");
   EXPECT_EQ(ui.progress, (std::vector<Text>{"1/3", "2/3", "3/3"}));
+  EXPECT_EQ(pages.posts.size(), 1u);
+  EXPECT_EQ(ui.messages, std::vector<Text>{Message({"第2页：网络出错：无法连接到服务器。"})});
 }
 
 TEST(HarvestTest, ClosingTheWindowEndsTheRunAtOnce) {
@@ -178,8 +239,10 @@ TEST(HarvestTest, ClosingTheWindowEndsTheRunAtOnce) {
 
 TEST(HarvestTest, DecodesAUtf8PageLikeTheSamePageInTheProgramCodePage) {
   const std::string utf8Page = "<a title=\"主题作者: 音乐\">\n<a title=\"主题作者: 😀x\">\n";
-  platform::HttpResponse utf8{utf8Page, "utf-8"};
-  platform::HttpResponse local{G(utf8Page.c_str()), "GBK"};
+  platform::HttpResponse utf8 = WebStatus(200, utf8Page);
+  utf8.charset = "utf-8";
+  platform::HttpResponse local = WebStatus(200, G(utf8Page.c_str()));
+  local.charset = "GBK";
   Text boxes[2];
   int i = 0;
   for (const auto& response : {utf8, local}) {
@@ -192,6 +255,247 @@ TEST(HarvestTest, DecodesAUtf8PageLikeTheSamePageInTheProgramCodePage) {
   }
   EXPECT_EQ(boxes[0], G(" @音乐 @😀x"));
   EXPECT_EQ(boxes[1], boxes[0]);
+}
+
+const std::string kRefusedPage = "<html><head><title>百度安全验证</title></head></html>";
+const std::string kScriptedLayout = "<html><body><div id=app></div></body></html>";
+
+// The run's sources, page by page: which source each request went to and what the run
+// showed, for the cases where pages do not all come from the web page.
+TEST(HarvestTest, EachPageIsAskedFromTheSourcesInTurn) {
+  struct Case {
+    const char* what;
+    int pageCount;
+    std::map<int, platform::HttpResponse> web, api;
+    std::size_t gets, posts;
+    Text box;
+    std::vector<Text> progress;
+    std::vector<Text> messages;
+  } cases[] = {
+      {"every web page gives names: silent, the client API never asked",
+       3,
+       {{0, AuthorsPage({"A"})}, {1, AuthorsPage({"B"})}, {2, AuthorsPage({"C"})}},
+       {},
+       3,
+       0,
+       " @A @B @C",
+       {"1/3", "2/3", "3/3"},
+       {}},
+      {"web page refused: the client API for that page and the rest, the web page once",
+       3,
+       {{0, WebStatus(403)}},
+       {{0, ApiAnswer({"A"})}, {1, ApiAnswer({"B"})}, {2, ApiAnswer({"C"})}},
+       1,
+       3,
+       " @A @B @C",
+       {"1/3", "2/3", "3/3"},
+       {}},
+      {"a page in a layout without markers: the client API for each such page",
+       2,
+       {{0, WebStatus(200, kScriptedLayout)}, {1, AuthorsPage({"B"})}},
+       {{0, ApiAnswer({"A"})}},
+       2,
+       1,
+       " @A @B",
+       {"1/2", "2/2"},
+       {}},
+      {"both refused: the run stops after the first page",
+       4,
+       {{0, WebStatus(200, kRefusedPage)}},
+       {{0, WebStatus(429)}},
+       1,
+       1,
+       "",
+       {},
+       {Message({"第1页：贴吧拒绝了请求，要求先通过安全验证。请过几个小时再试，或先在浏览器里打开这"
+                 "个吧。",
+                 "第2-4页：没有请求，提取已经停止。"})}},
+      {"refused, then the client API unreadable with its message: the run stops there",
+       3,
+       {{0, WebStatus(403)}},
+       {{0, ApiAnswer({"A"})},
+        {1,
+         [] {
+           platform::HttpResponse r;
+           r.status = 200;
+           r.body = test::wire::Answer(340001, "贴吧不存在", {});
+           return r;
+         }()}},
+       1,
+       2,
+       " @A",
+       {"1/3"},
+       // Page 1 got its names, so its refusal is not told.
+       {Message({"第2页：读不出作者，贴吧回复：贴吧不存在", "第3页：没有请求，提取已经停止。"})}},
+      {"the end of the list ends the run early",
+       5,
+       {{0, AuthorsPage({"A"})}, {1, WebStatus(200, kScriptedLayout)}},
+       {{0, ApiAnswer({})}},
+       2,
+       1,
+       " @A",
+       {"1/5", "2/5"},
+       {Message({"第2页：这个吧没有更多帖子了。", "第3-5页：没有请求，提取已经停止。"})}},
+      {"an unreadable page whose client API fails on the network: the run goes on",
+       2,
+       {{0, WebStatus(404, "not here")}, {1, AuthorsPage({"B"})}},
+       {},
+       2,
+       1,
+       " @B",
+       {"1/2", "2/2"},
+       {Message({"第1页：读不出作者：贴吧返回的页面格式不是本程序认识的。",
+                 "第1页：网络出错：无法连接到服务器。"})}},
+  };
+  for (auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    ScriptedUi ui;
+    ui.answers = {c.pageCount, 0};
+    ui.forumName = "abc";
+    CannedPages pages;
+    pages.bodies = c.web;
+    pages.answers = c.api;
+    RunHarvest(ui, pages, kParams);
+    EXPECT_EQ(pages.urls.size(), c.gets);
+    EXPECT_EQ(pages.posts.size(), c.posts);
+    EXPECT_EQ(ui.box, c.box);
+    EXPECT_EQ(ui.progress, c.progress);
+    EXPECT_EQ(ui.messages, c.messages);
+  }
+}
+
+TEST(HarvestTest, TheClientApiIsAskedForTheSamePageAsTheWebPage) {
+  ScriptedUi ui;
+  ui.answers = {3, 100};
+  ui.forumName = G("音乐");
+  CannedPages pages;
+  pages.bodies = {{0, WebStatus(403)}};
+  pages.answers = {{0, ApiAnswer({"A"})}, {1, ApiAnswer({"B"})}, {2, ApiAnswer({"C"})}};
+  RunHarvest(ui, pages, kParams);
+  ASSERT_EQ(pages.posts.size(), 3u);
+  for (int i = 0; i < 3; ++i) {
+    SCOPED_TRACE(i);
+    PageQuery query;
+    query.forumUtf8 = "音乐";
+    query.runStart = 100;
+    query.pageOfRun = i;
+    const platform::HttpPost expected = ClientApiRequest(kParams.clientApiUrl, query, 50);
+    EXPECT_EQ(pages.posts[i].url, expected.url);
+    EXPECT_EQ(pages.posts[i].headers, expected.headers);
+    EXPECT_EQ(pages.posts[i].body, expected.body);
+  }
+}
+
+TEST(HarvestTest, ANameFromEitherSourceBringsNoZeroCharacterOrLineBreakIntoTheBox) {
+  ScriptedUi ui;
+  ui.answers = {2, 0};
+  CannedPages pages;
+  pages.bodies = {{0, AuthorsPage({"a&#0;b", "c&#13;&#10;d"})}, {1, WebStatus(403)}};
+  pages.answers = {{0, ApiAnswer({std::string("e\0f", 3), "g\r\nh", "i\u2028j", "k\nl"})}};
+  RunHarvest(ui, pages, kParams);
+  EXPECT_EQ(ui.box, G(" @a\uFFFDb @c d @e\uFFFDf @g h @i j @k l\r\n"));
+  EXPECT_TRUE(ui.messages.empty());
+}
+
+TEST(HarvestTest, ANestedRunHasItsOwnRefusals) {
+  // The outer run's web page refuses; a run started between its pages asks the web page
+  // again, as every new run does.
+  ScriptedUi ui;
+  ui.answers = {2, 0, 1, 0};
+  CannedPages pages;
+  pages.bodies = {{0, WebStatus(403)}, {1, AuthorsPage({"N"})}};
+  pages.answers = {{0, ApiAnswer({"A"})}, {1, ApiAnswer({"B"})}};
+  Harvester harvester(ui, pages, kParams);
+  bool nested = false;
+  ui.onPendingInput = [&] {
+    if (!nested && ui.progress.size() == 1) {
+      nested = true;
+      harvester.Run();
+    }
+  };
+  harvester.Run();
+  EXPECT_EQ(pages.urls.size(), 2u);
+  EXPECT_EQ(pages.posts.size(), 2u);
+  EXPECT_EQ(ui.box, " @A @N @B");
+  EXPECT_TRUE(ui.messages.empty());
+}
+
+TEST(HarvestOverLoopback, EachScenarioAsksTheSourcesItMustAndTellsWhatItMust) {
+  for (const test::SourceScenario& scenario : test::SourceScenarios()) {
+    SCOPED_TRACE(scenario.what);
+    test::TestServer server;
+    ASSERT_TRUE(server.ok());
+    test::Serve(server, scenario);
+    ScriptedUi ui;
+    ui.answers = {scenario.pageCount, 0};
+    ui.forumName = "abc";
+    HttpClientTransport transport({});
+    RunHarvest(ui, transport,
+               {test::Host(server.port()), server.Url("/c/f/frs/page?cmd=301001"), 50});
+    EXPECT_EQ(test::WebTargets(server), scenario.webTargets);
+    EXPECT_EQ(test::ClientApiRequests(server), scenario.apiRequests);
+    EXPECT_EQ(ui.box, G(scenario.box.c_str()));
+    EXPECT_EQ(ui.progress, std::vector<Text>(scenario.progress.begin(), scenario.progress.end()));
+    const std::vector<Text> messages = scenario.message.empty()
+                                           ? std::vector<Text>{}
+                                           : std::vector<Text>{G(scenario.message.c_str())};
+    EXPECT_EQ(ui.messages, messages);
+  }
+}
+
+// The request head, then its header lines sorted.
+std::vector<std::string> SortedHead(const std::string& head) {
+  std::vector<std::string> lines;
+  for (std::size_t start = 0, end;
+       (end = head.find("\r\n", start)) != std::string::npos && end > start; start = end + 2) {
+    lines.push_back(head.substr(start, end - start));
+  }
+  if (lines.size() > 1) std::sort(lines.begin() + 1, lines.end());
+  return lines;
+}
+
+TEST(HarvestOverLoopback, TheClientApiGetsExactlyItsRequestAndNoCookie) {
+  const test::ServedAnswer layout = test::ScriptedLayout();
+  const test::ServedAnswer names = test::ApiNames({"A"});
+  test::RawServer server([&](test::SocketFd fd, const test::RecordedRequest& request) {
+    const bool api = request.method == "POST";
+    const test::ServedAnswer& answer = api ? names : layout;
+    test::SendAndClose(
+        "HTTP/1.1 200 OK\r\nContent-Type: " + answer.contentType +
+        "\r\nSet-Cookie: sid=42; Path=/\r\nContent-Length: " + std::to_string(answer.body.size()) +
+        "\r\nConnection: close\r\n\r\n" + answer.body)(fd, request);
+  });
+  ASSERT_TRUE(server.ok());
+  ScriptedUi ui;
+  ui.answers = {2, 0};
+  ui.forumName = G("音乐");
+  HttpClientTransport transport({});
+  const std::string host = test::Host(server.port());
+  const HarvestParams params{host, "http://" + host + "/c/f/frs/page?cmd=301001", 50};
+  RunHarvest(ui, transport, params);
+
+  const std::vector<std::string> heads = server.Heads();
+  const std::vector<std::string> bodies = server.Bodies();
+  ASSERT_EQ(heads.size(), 4u);
+  // The second web page carries the cookie the first one set; the client API never does.
+  EXPECT_NE(heads[2].find("Cookie: sid=42"), std::string::npos);
+  for (const std::size_t i : {1u, 3u}) {
+    SCOPED_TRACE(i);
+    PageQuery query;
+    query.forumUtf8 = "音乐";
+    query.pageOfRun = static_cast<int>(i / 2);
+    const platform::HttpPost post = ClientApiRequest(params.clientApiUrl, query, 50);
+    std::vector<std::string> expected = {"POST /c/f/frs/page?cmd=301001 HTTP/1.1", "Host: " + host,
+                                         "Accept-Encoding: gzip",
+                                         "Content-Length: " + std::to_string(post.body.size())};
+    expected.insert(expected.end(), post.headers.begin(), post.headers.end());
+    EXPECT_EQ(SortedHead(heads[i]),
+              SortedHead(std::accumulate(
+                  expected.begin(), expected.end(), std::string(),
+                  [](std::string all, const std::string& line) { return all + line + "\r\n"; })));
+    EXPECT_EQ(bodies[i], post.body);
+  }
+  EXPECT_EQ(ui.box, " @A");
 }
 
 }  // namespace

@@ -18,9 +18,10 @@
 #include <map>
 #include <optional>
 
-#include "app/http_page_source.h"
+#include "app/http_client_transport.h"
 #include "platform/charset.h"
 #include "support/no_pages.h"
+#include "support/pages.h"
 #include "support/recorder.h"
 #include "support/scoped_env.h"
 #include "support/temp_dir.h"
@@ -140,6 +141,7 @@ struct CommandsUnderTest {
     WriteRecorder(opener);
     settings.resultsDir = programDir;
     settings.forumHost = "127.0.0.1:9";
+    settings.clientApiUrl = test::kClosedClientApiUrl;
     settings.contactUrl = "http://127.0.0.1:9/contact?uin=1&x=y";
     settings.websiteUrl = "http://127.0.0.1:9/site";
     settings.fileManagerCommand = {fileManager};
@@ -373,7 +375,7 @@ TEST(MainWindowCommands, ExtractFetchesEveryPageAndAppendsItsNewAuthorsToTheBox)
   ASSERT_TRUE(forum.ok());
   CommandsUnderTest t;
   t.settings.forumHost = forum.Host();
-  HttpPageSource pages(t.settings.timeouts);
+  HttpClientTransport pages(t.settings.timeouts);
   MainWindowCommands commands(t.settings, pages, t.ui);
   t.ui.box = " @A";
   t.ui.forumName = G("音乐");
@@ -407,7 +409,7 @@ TEST(MainWindowCommands, ExtractReadsTheBoxAnewOnlyAfterTheUserChangedIt) {
     ASSERT_TRUE(forum.ok());
     CommandsUnderTest t;
     t.settings.forumHost = forum.Host();
-    HttpPageSource pages(t.settings.timeouts);
+    HttpClientTransport pages(t.settings.timeouts);
     MainWindowCommands commands(t.settings, pages, t.ui);
     t.ui.answers = {2, 0};
     t.ui.onPendingInput = [&] {
@@ -424,7 +426,7 @@ TEST(MainWindowCommands, ExtractStartedBetweenThePagesOfAnotherSharesItsBox) {
   ASSERT_TRUE(forum.ok());
   CommandsUnderTest t;
   t.settings.forumHost = forum.Host();
-  HttpPageSource pages(t.settings.timeouts);
+  HttpClientTransport pages(t.settings.timeouts);
   MainWindowCommands commands(t.settings, pages, t.ui);
   t.ui.forumName = "abc";
   t.ui.answers = {2, 0, 1, 500};
@@ -444,7 +446,7 @@ TEST(MainWindowCommands, ExtractStartedBetweenThePagesOfAnotherSharesItsBox) {
 }
 
 // Pages that keep the request waiting for a few rounds, recording the URLs asked for.
-class SlowPages : public PageSource {
+class SlowPages : public test::NoPages {
  public:
   std::vector<std::string> urls;
 
@@ -454,7 +456,11 @@ class SlowPages : public PageSource {
     for (int i = 0; i < 3; ++i) {
       if (!keepWaiting()) return {};
     }
-    return {"<a title=\"主题作者: N" + std::to_string(urls.size()) + "\">", "utf-8"};
+    platform::HttpResponse page;
+    page.status = 200;
+    page.body = "<a title=\"主题作者: N" + std::to_string(urls.size()) + "\">";
+    page.charset = "utf-8";
+    return page;
   }
 };
 

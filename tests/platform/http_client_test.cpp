@@ -7,7 +7,8 @@
 #include <filesystem>
 #include <fstream>
 #include <optional>
-
+#include <utility>
+#include <vector>
 
 #include "support/scoped_env.h"
 #include "support/test_server.h"
@@ -18,6 +19,7 @@ namespace {
 using test::ScopedEnv;
 
 using namespace std::chrono_literals;
+using namespace std::string_literals;
 using test::Body;
 using test::RawServer;
 using test::Redirect;
@@ -170,14 +172,18 @@ TEST(HttpClientTest, FollowsAtMostTwentyRedirects) {
     int hops;
     std::string body;
     std::size_t requests;
+    HttpFailure failure;
   };
-  const Case cases[] = {{20, "arrived", 21}, {21, "", 21}};
+  const Case cases[] = {{20, "arrived", 21, HttpFailure::kNone},
+                        {21, "", 21, HttpFailure::kTooManyRedirects}};
   for (const Case& c : cases) {
     SCOPED_TRACE(c.hops);
     HttpClient client;
     const std::size_t before = server.Requests().size();
-    EXPECT_EQ(client.Get(server.Url("/hop?n=" + std::to_string(c.hops))).body, c.body);
+    const HttpResponse response = client.Get(server.Url("/hop?n=" + std::to_string(c.hops)));
+    EXPECT_EQ(response.body, c.body);
     EXPECT_EQ(server.Requests().size() - before, c.requests);
+    EXPECT_EQ(response.failure, c.failure);
   }
 }
 
@@ -189,13 +195,22 @@ TEST(HttpClientTest, DoesNotFollowRedirectsToOtherProtocols) {
   ASSERT_TRUE(ftp.ok());
   TestServer server;
   ASSERT_TRUE(server.ok());
-  server.Handle("/to-file", Redirect("file://" + secret.string()));
-  server.Handle("/to-ftp", Redirect("ftp://127.0.0.1:" + std::to_string(ftp.port()) + "/x"));
+  const std::string fileUrl = "file://" + secret.string();
+  const std::string ftpUrl = "ftp://127.0.0.1:" + std::to_string(ftp.port()) + "/x";
+  server.Handle("/to-file", Redirect(fileUrl));
+  server.Handle("/to-ftp", Redirect(ftpUrl));
 
   HttpClient client;
-  EXPECT_EQ(client.Get(server.Url("/to-file")).body.find("local secret"), std::string::npos);
-  client.Get(server.Url("/to-ftp"));
+  const HttpResponse toFile = client.Get(server.Url("/to-file"));
+  EXPECT_EQ(toFile.body.find("local secret"), std::string::npos);
+  const HttpResponse toFtp = client.Get(server.Url("/to-ftp"));
   EXPECT_EQ(ftp.connections(), 0);
+  for (const auto& [response, target] : {std::pair{toFile, fileUrl}, std::pair{toFtp, ftpUrl}}) {
+    SCOPED_TRACE(target);
+    EXPECT_EQ(response.failure, HttpFailure::kRedirectRefused);
+    EXPECT_EQ(response.refusedRedirect, target);
+    EXPECT_EQ(response.status, 302);
+  }
   std::filesystem::remove(secret);
 }
 
@@ -207,32 +222,46 @@ TEST(HttpClientTest, FailuresGiveWhatArrivedOrNothing) {
   // A terabyte announced must not be set aside ahead of the body.
   RawServer overclaiming(
       test::SendAndClose("HTTP/1.0 200 OK\r\nContent-Length: 1000000000000\r\n\r\nfirst part"));
+  RawServer resetMidBody(test::ResetConnection(announced100 + "first part"));
+  RawServer notHttp(test::SendAndClose("<html>no status line</html>\r\n\r\n"));
   test::RefusingPort refusing;
   TestServer server;
   ASSERT_TRUE(closing.ok() && resetting.ok() && cutShort.ok() && overclaiming.ok() &&
-              refusing.ok() && server.ok());
+              resetMidBody.ok() && notHttp.ok() && refusing.ok() && server.ok());
   server.Handle("/truncated", test::Truncated("first part", 100));
 
   struct Case {
     const char* what;
     std::string url;
-    std::string body;
+    // None where the system may drop what arrived before a reset.
+    std::optional<std::string> body;
+    HttpFailure failure;
   };
   const Case cases[] = {
-      {"refused", refusing.Url("/f"), ""},
-      {"closed without a response", closing.Url("/f"), ""},
-      {"reset without a response", resetting.Url("/f"), ""},
-      {"closed in the middle of the body", cutShort.Url("/f"), "first part"},
-      {"closed long before the announced length", overclaiming.Url("/f"), "first part"},
-      {"server gives up in the middle of the body", server.Url("/truncated"), "first part"},
-      {"not an address", "not a url at all", ""},
-      {"file address", "file:///etc/hostname", ""},
-      {"unsupported protocol", "ftp://127.0.0.1:" + std::to_string(closing.port()) + "/", ""},
+      {"refused", refusing.Url("/f"), "", HttpFailure::kConnect},
+      {"closed without a response", closing.Url("/f"), "", HttpFailure::kBroken},
+      {"reset without a response", resetting.Url("/f"), "", HttpFailure::kBroken},
+      {"closed in the middle of the body", cutShort.Url("/f"), "first part", HttpFailure::kBroken},
+      {"closed long before the announced length", overclaiming.Url("/f"), "first part",
+       HttpFailure::kBroken},
+      {"server gives up in the middle of the body", server.Url("/truncated"), "first part",
+       HttpFailure::kBroken},
+      {"reset in the middle of the body", resetMidBody.Url("/f"), std::nullopt,
+       HttpFailure::kBroken},
+      {"not HTTP", notHttp.Url("/f"), "", HttpFailure::kBroken},
+      {"not an address", "not a url at all", "", HttpFailure::kConnect},
+      {"file address", "file:///etc/hostname", "", HttpFailure::kConnect},
+      {"unsupported protocol", "ftp://127.0.0.1:" + std::to_string(closing.port()) + "/", "",
+       HttpFailure::kConnect},
   };
   HttpClient client;
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);
-    EXPECT_EQ(client.Get(c.url).body, c.body);
+    const HttpResponse response = client.Get(c.url);
+    if (c.body) {
+      EXPECT_EQ(response.body, *c.body);
+    }
+    EXPECT_EQ(response.failure, c.failure);
   }
   // The ftp address never reached the server behind its port.
   EXPECT_EQ(closing.connections(), 1);
@@ -258,7 +287,9 @@ TEST(HttpClientTest, StalledTransfersEndWithThePartReceived) {
     timeouts.lowSpeedBytes = c.lowSpeedBytes;
     timeouts.total = c.total;
     HttpClient client(timeouts);
-    EXPECT_EQ(client.Get(server.Url("/stall")).body, "first part");
+    const HttpResponse response = client.Get(server.Url("/stall"));
+    EXPECT_EQ(response.body, "first part");
+    EXPECT_EQ(response.failure, HttpFailure::kTimeout);
   }
 }
 
@@ -273,8 +304,10 @@ TEST(HttpClientTest, KeepWaitingFalseAbandonsTheRequest) {
     if (server.stalling() > 0) ++callsWhileStalled;
     return callsWhileStalled < 2;
   };
-  EXPECT_EQ(client.Get(server.Url("/stall"), keepWaiting).body, "first part");
+  const HttpResponse abandoned = client.Get(server.Url("/stall"), keepWaiting);
+  EXPECT_EQ(abandoned.body, "first part");
   EXPECT_EQ(callsWhileStalled, 2);
+  EXPECT_EQ(abandoned.failure, HttpFailure::kCancelled);
   // The client is still usable after abandoning.
   server.Handle("/page", Body("page", "text/plain"));
   EXPECT_EQ(client.Get(server.Url("/page")).body, "page");
@@ -309,6 +342,266 @@ TEST(HttpClientTest, ReportsTheCharsetOfTheFinalResponse) {
     res.set_content("moved", "text/html; charset=utf-8");
   });
   EXPECT_EQ(client.Get(server.Url("/moved")).charset, "");
+}
+
+TEST(HttpClientTest, ReportsStatusFinalAddressAndContentType) {
+  TestServer server;
+  ASSERT_TRUE(server.ok());
+  server.Handle("/page", Body("page", "text/html; charset=GBK"));
+  server.Handle("/missing", Body("not here", "text/plain", 404));
+  server.Handle("/moved", Redirect("/page?from=moved", 301));
+  server.Handle("/twice", Redirect(server.Url("/moved"), 307));
+  // A 3xx without a Location is no redirect: it is the answer, body and all.
+  server.Handle("/choices", Body("pick one", "text/plain", 300));
+  test::RefusingPort refusing;
+  ASSERT_TRUE(refusing.ok());
+
+  struct Case {
+    std::string url;
+    int status;
+    std::string finalUrl;
+    std::string contentType;
+    std::string body;
+  };
+  const Case cases[] = {
+      {server.Url("/page"), 200, server.Url("/page"), "text/html; charset=GBK", "page"},
+      {server.Url("/missing"), 404, server.Url("/missing"), "text/plain", "not here"},
+      {server.Url("/moved"), 200, server.Url("/page?from=moved"), "text/html; charset=GBK", "page"},
+      {server.Url("/twice"), 200, server.Url("/page?from=moved"), "text/html; charset=GBK", "page"},
+      {server.Url("/choices"), 300, server.Url("/choices"), "text/plain", "pick one"},
+      {refusing.Url("/f"), 0, refusing.Url("/f"), "", ""},
+  };
+  HttpClient client;
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.url);
+    const HttpResponse response = client.Get(c.url);
+    EXPECT_EQ(response.status, c.status);
+    EXPECT_EQ(response.finalUrl, c.finalUrl);
+    EXPECT_EQ(response.contentType, c.contentType);
+    EXPECT_EQ(response.body, c.body);
+  }
+}
+
+TEST(HttpClientTest, TheTotalLimitCoversTheWholeChainOfRedirects) {
+  TestServer server;
+  ASSERT_TRUE(server.ok());
+  // Each hop alone stays well inside the limit; five of them do not.
+  server.Handle("/slow", [&server](const httplib::Request& req, httplib::Response& res) {
+    const int n = std::stoi(req.get_param_value("n"));
+    server.WaitForStop(400ms);
+    if (n == 0) {
+      res.set_content("arrived", "text/plain");
+    } else {
+      Redirect("/slow?n=" + std::to_string(n - 1))(req, res);
+    }
+  });
+  HttpTimeouts timeouts = ShortTimeouts();
+  timeouts.lowSpeedBytes = 0;
+  timeouts.total = 1200ms;
+  HttpClient client(timeouts);
+  const HttpResponse response = client.Get(server.Url("/slow?n=4"));
+  EXPECT_EQ(response.failure, HttpFailure::kTimeout);
+  EXPECT_EQ(response.body, "");
+  EXPECT_LT(server.Requests().size(), 5u);
+}
+
+TEST(HttpClientTest, StopsAtRefusalHostsWithoutConnecting) {
+  // Every target points at loopback: were the client to follow, this server would see it.
+  RawServer target(test::SendAndClose("HTTP/1.0 200 OK\r\nContent-Length: 7\r\n\r\narrived"));
+  TestServer server;
+  ASSERT_TRUE(target.ok() && server.ok());
+  const std::string port = std::to_string(target.port());
+  struct Case {
+    std::string location;
+    std::string refused;  // empty: followed
+  };
+  const Case cases[] = {
+      {"http://LOCALHOST:" + port + "/x", "http://LOCALHOST:" + port + "/x"},
+      {"https://localhost:" + port + "/x?y=1", "https://localhost:" + port + "/x?y=1"},
+      {"//LocalHost:" + port + "/x", "http://LocalHost:" + port + "/x"},
+      // Only whole host names match.
+      {"http://127.0.0.1:" + port + "/x", ""},
+  };
+  HttpClient client(ShortTimeouts(), {"localhost", "127.0.0.10"});
+  for (std::size_t i = 0; i < std::size(cases); ++i) {
+    const Case& c = cases[i];
+    SCOPED_TRACE(c.location);
+    const std::string path = "/to" + std::to_string(i);
+    server.Handle(path, Redirect(c.location));
+    const int before = target.connections();
+    const HttpResponse response = client.Get(server.Url(path));
+    if (c.refused.empty()) {
+      EXPECT_EQ(response.failure, HttpFailure::kNone);
+      EXPECT_EQ(response.body, "arrived");
+      EXPECT_EQ(target.connections(), before + 1);
+    } else {
+      EXPECT_EQ(response.failure, HttpFailure::kRedirectRefused);
+      EXPECT_EQ(response.refusedRedirect, c.refused);
+      EXPECT_EQ(response.status, 302);
+      EXPECT_EQ(response.finalUrl, server.Url(path));
+      EXPECT_EQ(target.connections(), before);
+    }
+  }
+}
+
+// What the forum's client API is sent, less the message itself.
+const std::vector<std::string> kApiHeaders = {
+    "User-Agent: bdtb for Android 12.64.1.1", "x_bd_data_type: protobuf",
+    "Content-Type: multipart/form-data; boundary=-*_r1999"};
+
+TEST(HttpClientTest, PostSendsExactlyItsHeadersAndNeverACookie) {
+  RawServer raw(test::SendAndClose(
+      "HTTP/1.0 200 OK\r\nContent-Length: 2\r\nSet-Cookie: sid=42; Path=/\r\n\r\nok"));
+  ASSERT_TRUE(raw.ok());
+  const std::string port = std::to_string(raw.port());
+  // Bytes a text header could not carry.
+  const std::string body = "--part\r\n\x00\x01\xff data\r\n--part--\r\n"s;
+  std::vector<std::string> withAcceptEncoding = kApiHeaders;
+  withAcceptEncoding.insert(withAcceptEncoding.begin() + 1, "Accept-Encoding: gzip");
+  const std::string start =
+      "POST /c/f/frs/page?cmd=301001 HTTP/1.1\r\nHost: 127.0.0.1:" + port + "\r\n";
+  const std::string end = "Content-Length: " + std::to_string(body.size()) + "\r\n\r\n";
+  struct Case {
+    const char* what;
+    std::string url;
+    std::vector<std::string> headers;
+    std::string head;
+  };
+  const std::string apiHead = start +
+                              "Accept-Encoding: gzip\r\n"
+                              "User-Agent: bdtb for Android 12.64.1.1\r\n"
+                              "x_bd_data_type: protobuf\r\n"
+                              "Content-Type: multipart/form-data; boundary=-*_r1999\r\n" +
+                              end;
+  const Case cases[] = {
+      {"the API's headers", raw.Url("/c/f/frs/page?cmd=301001"), kApiHeaders, apiHead},
+      {"credentials in the address",
+       "http://user:secret@127.0.0.1:" + port + "/c/f/frs/page?cmd=301001", kApiHeaders, apiHead},
+      {"an Accept-Encoding of its own", raw.Url("/c/f/frs/page?cmd=301001"), withAcceptEncoding,
+       start +
+           "User-Agent: bdtb for Android 12.64.1.1\r\n"
+           "Accept-Encoding: gzip\r\n"
+           "x_bd_data_type: protobuf\r\n"
+           "Content-Type: multipart/form-data; boundary=-*_r1999\r\n" +
+           end},
+      {"no headers",
+       raw.Url("/c/f/frs/page?cmd=301001"),
+       {},
+       start + "Accept-Encoding: gzip\r\n" + end},
+  };
+  HttpClient client;
+  // The Get side now holds a cookie for this very host.
+  EXPECT_EQ(client.Get(raw.Url("/login")).body, "ok");
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    const std::size_t before = raw.Heads().size();
+    const HttpResponse response = client.Post({c.url, c.headers, body, 0});
+    EXPECT_EQ(response.body, "ok");
+    EXPECT_EQ(response.failure, HttpFailure::kNone);
+    ASSERT_EQ(raw.Heads().size(), before + 1);
+    EXPECT_EQ(raw.Heads().back(), c.head);
+    EXPECT_EQ(raw.Bodies().back(), body);
+  }
+  // The cookie was there to be sent: the Get side still sends it.
+  client.Get(raw.Url("/after"));
+  EXPECT_EQ(raw.Requests().back().Header("Cookie"), "sid=42");
+}
+
+// gzip of "gzip answer 名字".
+const std::string kGzipAnswer =
+    "\x1f\x8b\x08\x00\x00\x00\x00\x00\x02\x03\x4b\xaf\xca\x2c\x50\x48\xcc\x2b\x2e\x4f\x2d\x52"
+    "\x78\x3a\xa1\xf7\xe9\xda\xe9\x00\xf5\x55\x5c\x1c\x12\x00\x00\x00"s;
+
+// gzip of 1 MiB of zero bytes: 1051 bytes, mostly zeros themselves.
+std::string GzipBomb() {
+  return "\x1f\x8b\x08\x00\x00\x00\x00\x00\x02\x03\xed\xc1\x31\x01\x00\x00\x00\xc2\xa0\xf5\x4f\x6d"
+         "\x08\x5f\xa0"s +
+         std::string(1016, '\0') + "\x3e\x03\x1c\xea\x38\xa7\x00\x00\x10\x00"s;
+}
+
+std::string Response(const std::string& statusAndHeaders, const std::string& body) {
+  return "HTTP/1.1 " + statusAndHeaders + "\r\nContent-Length: " + std::to_string(body.size()) +
+         "\r\nConnection: close\r\n\r\n" + body;
+}
+
+TEST(HttpClientTest, PostAnswers) {
+  const std::string gzipped =
+      "200 OK\r\nContent-Type: application/x-protobuf\r\nContent-Encoding: gzip";
+  struct Case {
+    const char* what;
+    std::string response;
+    std::size_t maxBodyBytes;
+    std::string body;
+    HttpFailure failure;
+    int status;
+    std::string refusedRedirect;
+  };
+  const Case cases[] = {
+      {"plain", Response("200 OK", "answer"), 0, "answer", HttpFailure::kNone, 200, ""},
+      {"gzip undone", Response(gzipped, kGzipAnswer), 0, "gzip answer 名字", HttpFailure::kNone,
+       200, ""},
+      {"as large as allowed", Response("200 OK", "answer"), 6, "answer", HttpFailure::kNone, 200,
+       ""},
+      // The limit holds for the body undone: 18 bytes, sent as 38.
+      {"gzip as large as allowed", Response(gzipped, kGzipAnswer), 18, "gzip answer 名字",
+       HttpFailure::kNone, 200, ""},
+      {"larger than allowed", Response("200 OK", "answer!"), 6, "answer", HttpFailure::kTooLarge,
+       200, ""},
+      {"gzip bomb", Response(gzipped, GzipBomb()), 64, std::string(64, '\0'),
+       HttpFailure::kTooLarge, 200, ""},
+      {"broken gzip", Response(gzipped, "not gzip at all"), 0, "", HttpFailure::kBroken, 200, ""},
+      {"a redirect is the answer", Response("302 Found\r\nLocation: /elsewhere", "moved"), 0,
+       "moved", HttpFailure::kNone, 302, ""},
+      {"a redirect to a refusal host",
+       Response("302 Found\r\nLocation: http://LocalHost/captcha?x=1", "moved"), 0, "moved",
+       HttpFailure::kRedirectRefused, 302, "http://LocalHost/captcha?x=1"},
+      {"a 403", Response("403 Forbidden", "no"), 0, "no", HttpFailure::kNone, 403, ""},
+  };
+  HttpClient client(ShortTimeouts(), {"localhost"});
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    RawServer raw(test::SendAndClose(c.response));
+    ASSERT_TRUE(raw.ok());
+    const HttpResponse response =
+        client.Post({raw.Url("/c"), kApiHeaders, "message", c.maxBodyBytes});
+    EXPECT_EQ(response.body, c.body);
+    EXPECT_EQ(response.failure, c.failure);
+    EXPECT_EQ(response.status, c.status);
+    EXPECT_EQ(response.refusedRedirect, c.refusedRedirect);
+    EXPECT_EQ(response.finalUrl, raw.Url("/c"));
+    // Nothing followed.
+    EXPECT_EQ(raw.connections(), 1);
+  }
+}
+
+TEST(HttpClientTest, ARequestWhileAnotherRunsIsBusyAndTouchesNothing) {
+  TestServer server;
+  RawServer other(test::SendAndClose(Response("200 OK", "other")));
+  ASSERT_TRUE(server.ok() && other.ok());
+  server.Handle("/page", server.Stalled("first part", " and the rest", 300ms));
+  HttpClient client;
+  std::optional<HttpResponse> nestedGet;
+  std::optional<HttpResponse> nestedPost;
+  const auto keepWaiting = [&] {
+    if (!nestedGet) {
+      nestedGet = client.Get(server.Url("/page"));
+      nestedPost = client.Post({other.Url("/c"), kApiHeaders, "message", 0});
+    }
+    return true;
+  };
+  const HttpResponse outer = client.Get(server.Url("/page"), keepWaiting);
+  EXPECT_EQ(outer.body, "first part and the rest");
+  EXPECT_EQ(outer.failure, HttpFailure::kNone);
+  ASSERT_TRUE(nestedGet && nestedPost);
+  for (const HttpResponse& nested : {*nestedGet, *nestedPost}) {
+    EXPECT_EQ(nested.failure, HttpFailure::kBusy);
+    EXPECT_EQ(nested.status, 0);
+    EXPECT_EQ(nested.body, "");
+  }
+  EXPECT_EQ(server.Requests().size(), 1u);
+  EXPECT_EQ(other.connections(), 0);
+  // Free again once the request is done.
+  EXPECT_EQ(client.Post({other.Url("/c"), kApiHeaders, "message", 0}).body, "other");
 }
 
 }  // namespace

@@ -38,6 +38,10 @@ inline std::string HttpResponse(const std::string& body, const std::string& type
   return ResponseHead(body.size(), type) + body;
 }
 
+// The client API's address in tests that do not serve it: a closed loopback port, so that
+// asking it fails at once and never leaves the machine.
+inline const char* const kClosedClientApiUrl = "http://127.0.0.1:9/c/f/frs/page?cmd=301001";
+
 inline std::string Host(int port) {
   return "127.0.0.1:" + std::to_string(port);
 }

@@ -27,6 +27,7 @@
 #include <atomic>
 #include <chrono>
 #include <condition_variable>
+#include <cstdlib>
 #include <functional>
 #include <map>
 #include <mutex>
@@ -128,8 +129,11 @@ class TestServer {
       Record(req);
       return httplib::Server::HandlerResponse::Unhandled;
     });
-    server_.Get(
-        ".*", [this](const httplib::Request& req, httplib::Response& res) { Dispatch(req, res); });
+    const auto dispatch = [this](const httplib::Request& req, httplib::Response& res) {
+      Dispatch(req, res);
+    };
+    server_.Get(".*", dispatch);
+    server_.Post(".*", dispatch);
     port_ = server_.bind_to_any_port("127.0.0.1");
     if (port_ > 0) thread_ = std::thread([this] { server_.listen_after_bind(); });
     for (int i = 0; i < 500 && port_ > 0 && !server_.is_running(); ++i) {
@@ -158,8 +162,8 @@ class TestServer {
     return "http://127.0.0.1:" + std::to_string(port_) + std::string(target);
   }
 
-  // GET requests whose path (without the query) equals `path` go to `handler`. Paths
-  // without a handler get a 404 with the body "no handler".
+  // GET and POST requests whose path (without the query) equals `path` go to `handler`.
+  // Paths without a handler get a 404 with the body "no handler".
   void Handle(const std::string& path, Handler handler) {
     std::lock_guard lock(mutex_);
     handlers_[path] = std::move(handler);
@@ -324,6 +328,11 @@ class RawServer {
     std::lock_guard lock(mutex_);
     return heads_;
   }
+  // Every request body as long as its Content-Length says, byte for byte; empty for none.
+  std::vector<std::string> Bodies() const {
+    std::lock_guard lock(mutex_);
+    return bodies_;
+  }
   std::vector<RecordedRequest> Requests() const {
     std::lock_guard lock(mutex_);
     return requests_;
@@ -367,11 +376,14 @@ class RawServer {
       ++connections_;
       // A client that stops reading cannot hold a responder's send for long.
       SetSendLimit(fd, 5);
-      const std::string head = ReadHead(fd);
+      std::string rest;
+      const std::string head = ReadHead(fd, rest);
       const RecordedRequest request = Parse(head);
+      const std::string body = ReadBody(fd, request, std::move(rest));
       {
         std::lock_guard lock(mutex_);
         heads_.push_back(head);
+        bodies_.push_back(body);
         requests_.push_back(request);
       }
       respond_(fd, request);
@@ -379,21 +391,41 @@ class RawServer {
     }
   }
 
-  // Reads until the blank line, 64 KiB, end of stream, stop, or 5 s.
-  std::string ReadHead(SocketFd fd) {
-    std::string head;
+  // Reads into `data` until `done(data)`, end of stream, stop, or 5 s.
+  template <typename Done>
+  void ReadUntil(SocketFd fd, std::string& data, const Done& done) {
     const auto deadline = std::chrono::steady_clock::now() + 5s;
-    while (!stopping_ && head.find("\r\n\r\n") == std::string::npos && head.size() < 65536 &&
-           std::chrono::steady_clock::now() < deadline) {
+    while (!stopping_ && !done(data) && std::chrono::steady_clock::now() < deadline) {
       pollfd p{fd, POLLIN, 0};
       if (PollSocket(p, 50) <= 0) continue;
       char buffer[4096];
       const auto n = ::recv(fd, buffer, sizeof buffer, 0);
       if (n <= 0) break;
-      head.append(buffer, static_cast<std::size_t>(n));
+      data.append(buffer, static_cast<std::size_t>(n));
     }
+  }
+
+  // Reads until the blank line or 64 KiB; what came after the head goes to `rest`.
+  std::string ReadHead(SocketFd fd, std::string& rest) {
+    std::string head;
+    ReadUntil(fd, head, [](const std::string& data) {
+      return data.find("\r\n\r\n") != std::string::npos || data.size() >= 65536;
+    });
     const std::size_t end = head.find("\r\n\r\n");
-    return end == std::string::npos ? head : head.substr(0, end + 4);
+    if (end == std::string::npos) return head;
+    rest = head.substr(end + 4);
+    head.resize(end + 4);
+    return head;
+  }
+
+  // Reads the rest of a body whose Content-Length the head gives, up to 64 MiB.
+  std::string ReadBody(SocketFd fd, const RecordedRequest& request, std::string body) {
+    const std::size_t length =
+        std::min<std::size_t>(std::strtoull(request.Header("Content-Length").c_str(), nullptr, 10),
+                              std::size_t{64} << 20);
+    ReadUntil(fd, body, [length](const std::string& data) { return data.size() >= length; });
+    if (body.size() > length) body.resize(length);
+    return body;
   }
 
   RawResponder respond_;
@@ -404,6 +436,7 @@ class RawServer {
   std::atomic<int> connections_{0};
   mutable std::mutex mutex_;
   std::vector<std::string> heads_;
+  std::vector<std::string> bodies_;
   std::vector<RecordedRequest> requests_;
 };
 

@@ -107,11 +107,11 @@ class ResultsEdit : public QPlainTextEdit {
 
 }  // namespace
 
-MainWindow::MainWindow(Settings settings, PageSource& pages, QWidget* parent)
+MainWindow::MainWindow(Settings settings, Transport& transport, QWidget* parent)
     : QWidget(parent, Qt::Window | Qt::CustomizeWindowHint | Qt::WindowTitleHint |
                           Qt::WindowSystemMenuHint | Qt::WindowMinimizeButtonHint |
                           Qt::WindowCloseButtonHint),
-      commands_(std::move(settings), pages, *this) {
+      commands_(std::move(settings), transport, *this) {
   setWindowTitle(QStringLiteral("Velunar"));
   setWindowIcon(AppIcon());
   QPalette pal = palette();

@@ -30,8 +30,8 @@ class MainWindow : public QWidget, public FrontEnd {
   Q_OBJECT
 
  public:
-  // `pages` must outlive the window.
-  MainWindow(Settings settings, PageSource& pages, QWidget* parent = nullptr);
+  // `transport` must outlive the window.
+  MainWindow(Settings settings, Transport& transport, QWidget* parent = nullptr);
 
   // Whether the window has been closed (Esc, the close button, the window manager).
   bool IsClosed() const { return closed_; }

@@ -19,7 +19,7 @@ int ProgramStart(int argc, char** argv) {
   // Lets the desktop match the window to the installed entry and its icon.
   QGuiApplication::setDesktopFileName(QString::fromLatin1(build::kAppId));
 
-  MainWindow window(session.settings(), session.pages());
+  MainWindow window(session.settings(), session.transport());
   window.winId();
   if (window.windowHandle() == nullptr || window.windowHandle()->handle() == nullptr) {
     ShowMessageBox(ToQString(WindowFailedMessage()));

@@ -86,8 +86,8 @@ HWND FindControl(HWND window, std::wstring_view name) {
   return id == 0 ? nullptr : GetDlgItem(window, id);
 }
 
-MainWindow::MainWindow(Settings settings, PageSource& pages)
-    : commands_(std::move(settings), pages, *this) {
+MainWindow::MainWindow(Settings settings, Transport& transport)
+    : commands_(std::move(settings), transport, *this) {
   const HINSTANCE instance = GetModuleHandleW(nullptr);
   const HDC screen = GetDC(nullptr);
   dpi_ = GetDeviceCaps(screen, LOGPIXELSY);

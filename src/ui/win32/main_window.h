@@ -29,8 +29,8 @@ HWND FindControl(HWND window, std::wstring_view name);
 // its window: once closed it answers as an empty window and touches no control.
 class MainWindow final : public FrontEnd {
  public:
-  // `pages` must outlive the window.
-  MainWindow(Settings settings, PageSource& pages);
+  // `transport` must outlive the window.
+  MainWindow(Settings settings, Transport& transport);
   ~MainWindow() override;
   MainWindow(const MainWindow&) = delete;
   MainWindow& operator=(const MainWindow&) = delete;

@@ -15,7 +15,7 @@ int ProgramStart() {
   InitCommonControlsEx(&controls);
   ProgramSession session;
 
-  MainWindow window(session.settings(), session.pages());
+  MainWindow window(session.settings(), session.transport());
   if (window.Handle() == nullptr) {
     MessageBoxW(nullptr, ToWide(WindowFailedMessage()).c_str(), L"信息：", MB_OK | MB_TASKMODAL);
     return kWindowFailedExitCode;

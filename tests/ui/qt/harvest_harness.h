@@ -14,7 +14,7 @@
 #include <string>
 #include <vector>
 
-#include "app/http_page_source.h"
+#include "app/http_client_transport.h"
 #include "support/pages.h"
 #include "ui/qt/main_window.h"
 #include "ui/qt/window_test_support.h"
@@ -30,17 +30,19 @@ inline ModalAnswerer AnswerBoxes(std::optional<QString> pages, std::optional<QSt
   return ModalAnswerer(std::move(steps));
 }
 
-// The real window on a temporary program directory, asking `host` for its pages. It
-// records every caption 标签3 shows.
+// The real window on a temporary program directory, asking `host` for its pages and
+// `clientApiUrl` for what they do not give. It records every caption 标签3 shows.
 class Harness {
  public:
-  explicit Harness(const std::string& host, platform::HttpTimeouts timeouts = {})
+  explicit Harness(const std::string& host, platform::HttpTimeouts timeouts = {},
+                   const std::string& clientApiUrl = kClosedClientApiUrl)
       : settings_(Settings::ForBuild(dir_.path().toStdString())) {
     settings_.forumHost = host;
+    settings_.clientApiUrl = clientApiUrl;
     settings_.timeouts = timeouts;
     settings_.fileManagerCommand = {"true"};
-    pages_ = std::make_unique<HttpPageSource>(settings_.timeouts);
-    window_ = std::make_unique<MainWindow>(settings_, *pages_);
+    transport_ = std::make_unique<HttpClientTransport>(settings_.timeouts);
+    window_ = std::make_unique<MainWindow>(settings_, *transport_);
     window_->show();
     progressWatch_.setInterval(0);
     QObject::connect(&progressWatch_, &QTimer::timeout, [this] {
@@ -66,7 +68,7 @@ class Harness {
  private:
   QTemporaryDir dir_;
   Settings settings_;
-  std::unique_ptr<HttpPageSource> pages_;
+  std::unique_ptr<HttpClientTransport> transport_;
   std::unique_ptr<MainWindow> window_;
   QTimer progressWatch_;
   QStringList progress_;

@@ -15,12 +15,12 @@
 namespace velunar {
 namespace {
 
-using test::AnswerBoxes;
 using test::AuthorLines;
 using test::AuthorsPage;
 using test::Harness;
 using test::Host;
 using test::HttpResponse;
+using test::ModalAnswerer;
 using test::RawResponder;
 using test::RawServer;
 using test::RecordedRequest;
@@ -108,11 +108,22 @@ void RunAgainst(const HostileCase& c) {
   });
   ASSERT_TRUE(server.ok());
   Harness h(Host(server.port()), c.timeouts);
+  // A page 2 that gives no names is told at the end of the run; the client API, asked for
+  // it too, is a closed port.
+  const bool page2Told = c.page2Box.empty();
+  test::SeenMessage told;
   {
-    auto answers = AnswerBoxes("3", "0");
+    std::vector<ModalAnswerer::Step> steps = {test::AnswerInput("3"), test::AnswerInput("0")};
+    if (page2Told) steps.push_back(test::AnswerMessage(told));
+    ModalAnswerer answers(std::move(steps));
     h.Extract("f");
     EXPECT_TRUE(answers.AllAnswered());
     EXPECT_EQ(answers.Unexpected(), 0);
+  }
+  if (page2Told) {
+    EXPECT_TRUE(told.text.startsWith(QStringLiteral("这次提取有些页没有读到作者：\n第2页：")))
+        << told.text.toStdString();
+    EXPECT_TRUE(told.text.contains(QStringLiteral("第2页：网络出错：无法连接到服务器。")));
   }
 
   EXPECT_EQ(h.window().Results(), ToProgram(" @P1 @Q1" + c.page2Box + " @P3"));

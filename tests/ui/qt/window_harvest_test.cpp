@@ -7,6 +7,7 @@
 #include <fstream>
 #include <sstream>
 
+#include "support/source_scenarios.h"
 #include "support/test_server.h"
 #include "support/three_page_harvest.h"
 #include "ui/qt/harvest_harness.h"
@@ -174,11 +175,50 @@ TEST(WindowHarvestTest, APageThatFailsOrStallsStillCountsAndTheRunGoesOn) {
     quick.lowSpeedTime = std::chrono::seconds(1);
     quick.total = std::chrono::milliseconds(1500);
     Harness h(Host(server.port()), quick);
-    ModalAnswerer answers = AnswerBoxes("3", "0");
+    SeenMessage told;
+    ModalAnswerer answers(
+        {test::AnswerInput("3"), test::AnswerInput("0"), test::AnswerMessage(told)});
     h.Extract("f");
     EXPECT_EQ(server.Requests().size(), 3u);
     EXPECT_EQ(ToText(h.Box2()->toPlainText()), " @P1 @P3");
     EXPECT_EQ(h.Label3()->text(), QStringLiteral("3/3"));
+    // The run says which page failed and why; the client API, asked for that page too,
+    // is a closed port.
+    EXPECT_TRUE(answers.AllAnswered());
+    EXPECT_TRUE(told.plain);
+    EXPECT_EQ(told.title, QStringLiteral("信息："));
+    EXPECT_TRUE(
+        told.text.startsWith(QStringLiteral("这次提取有些页没有读到作者：\n第2页：网络出错：")))
+        << told.text.toStdString();
+    EXPECT_TRUE(told.text.endsWith(QStringLiteral("第2页：网络出错：无法连接到服务器。")));
+  }
+}
+
+// Runs whose pages come from the client API, or stop early, through the real window: the
+// same requests, box, captions and message as the harvest core's own test of them.
+TEST(WindowHarvestTest, PagesTheWebPageDoesNotGiveComeFromTheClientApiOrAreTold) {
+  for (const test::SourceScenario& scenario : test::SourceScenarios()) {
+    SCOPED_TRACE(scenario.what);
+    TestServer server;
+    ASSERT_TRUE(server.ok());
+    test::Serve(server, scenario);
+    Harness h(Host(server.port()), {}, server.Url("/c/f/frs/page?cmd=301001"));
+    SeenMessage told;
+    std::vector<ModalAnswerer::Step> steps = {
+        test::AnswerInput(QString::number(scenario.pageCount)), test::AnswerInput("0")};
+    if (!scenario.message.empty()) steps.push_back(test::AnswerMessage(told));
+    ModalAnswerer answers(std::move(steps));
+    h.Extract("abc");
+    EXPECT_TRUE(answers.AllAnswered());
+    EXPECT_EQ(answers.Unexpected(), 0);
+    EXPECT_EQ(test::WebTargets(server), scenario.webTargets);
+    EXPECT_EQ(test::ClientApiRequests(server), scenario.apiRequests);
+    EXPECT_EQ(h.Box2()->toPlainText(), QString::fromStdString(scenario.box));
+    QStringList progress = {"标签"};
+    for (const std::string& caption : scenario.progress)
+      progress << QString::fromStdString(caption);
+    EXPECT_EQ(h.progress(), progress);
+    EXPECT_EQ(told.text, QString::fromStdString(scenario.message));
   }
 }
 

@@ -19,6 +19,7 @@
 #include "app/harvest.h"
 #include "app/settings.h"
 #include "support/no_pages.h"
+#include "support/pages.h"
 #include "support/recorder.h"
 #include "support/temp_dir.h"
 #include "ui/qt/main_window.h"
@@ -127,6 +128,7 @@ struct WindowUnderTest {
     WriteRecorder(opener);
     settings.resultsDir = programDir;
     settings.forumHost = "127.0.0.1:9";
+    settings.clientApiUrl = test::kClosedClientApiUrl;
     settings.contactUrl = "http://127.0.0.1:9/contact?uin=1&x=y";
     settings.websiteUrl = "http://127.0.0.1:9/site";
     settings.fileManagerCommand = {fileManager};

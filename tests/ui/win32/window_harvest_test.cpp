@@ -12,8 +12,9 @@
 #include <string>
 #include <vector>
 
-#include "app/http_page_source.h"
+#include "app/http_client_transport.h"
 #include "support/pages.h"
+#include "support/source_scenarios.h"
 #include "support/test_server.h"
 #include "support/three_page_harvest.h"
 #include "ui/win32/window_test_support.h"
@@ -33,12 +34,15 @@ using test::SeenMessage;
 using test::TestServer;
 using test::WindowUnderTest;
 
-// The real window asking `host` for its pages. It records every caption 标签3 is given.
+// The real window asking `host` for its pages and `clientApiUrl` for what they do not
+// give. It records every caption 标签3 is given.
 class Harness {
  public:
-  explicit Harness(const std::string& host) {
+  explicit Harness(const std::string& host,
+                   const std::string& clientApiUrl = test::kClosedClientApiUrl) {
     t_.settings.forumHost = host;
-    pages_ = std::make_unique<HttpPageSource>(t_.settings.timeouts);
+    t_.settings.clientApiUrl = clientApiUrl;
+    pages_ = std::make_unique<HttpClientTransport>(t_.settings.timeouts);
     t_.OpenShown(pages_.get());
     SetWindowSubclass(t_.Find(L"标签3"), &Harness::WatchLabel, 0,
                       reinterpret_cast<DWORD_PTR>(this));
@@ -78,7 +82,7 @@ class Harness {
   }
 
   WindowUnderTest t_;
-  std::unique_ptr<HttpPageSource> pages_;
+  std::unique_ptr<HttpClientTransport> pages_;
   std::vector<std::wstring> progress_;
 };
 
@@ -105,6 +109,36 @@ TEST(WindowHarvestTest, ThreePagesThenSaveSendTheExactRequestsAndWriteTheExactFi
   EXPECT_EQ(h.progress(), (std::vector<std::wstring>{L"1/3", L"2/3", L"3/3"}));
   EXPECT_EQ(ReadBytes(h.t().ResultsFile()), Case::SavedFile());
   EXPECT_EQ(saved.text, L"OK.路径是：" + win32::ToWide(h.t().ResultsFile()));
+}
+
+// The runs the Linux window and the harvest core run too, with the same expectations.
+TEST(WindowHarvestTest, PagesTheWebPageDoesNotGiveComeFromTheClientApiOrAreTold) {
+  for (const test::SourceScenario& scenario : test::SourceScenarios()) {
+    SCOPED_TRACE(scenario.what);
+    TestServer server;
+    ASSERT_TRUE(server.ok());
+    test::Serve(server, scenario);
+    Harness h(Host(server.port()), server.Url("/c/f/frs/page?cmd=301001"));
+    SeenMessage told;
+    std::vector<test::ModalAnswerer::Step> steps = {
+        AnswerInput(std::to_wstring(scenario.pageCount)), AnswerInput(L"0")};
+    if (!scenario.message.empty()) steps.push_back(AnswerMessage(told));
+    ModalAnswerer answers(std::move(steps));
+    h.Extract(L"abc");
+    EXPECT_TRUE(answers.AllAnswered());
+    EXPECT_EQ(answers.Unexpected(), 0);
+    EXPECT_EQ(test::WebTargets(server), scenario.webTargets);
+    EXPECT_EQ(test::ClientApiRequests(server), scenario.apiRequests);
+    EXPECT_EQ(h.t().TextOf(L"编辑框2"), win32::ToWide(test::ToProgram(scenario.box)));
+    std::vector<std::wstring> progress;
+    for (const std::string& caption : scenario.progress) progress.push_back(win32::ToWide(caption));
+    EXPECT_EQ(h.progress(), progress);
+    if (!scenario.message.empty()) {
+      EXPECT_EQ(told.text, win32::ToWide(test::ToProgram(scenario.message)));
+      EXPECT_EQ(told.title, L"信息：");
+      EXPECT_TRUE(told.plain);
+    }
+  }
 }
 
 TEST(WindowHarvestTest, NoPageCountShowsTheMessageAndRequestsNothing) {

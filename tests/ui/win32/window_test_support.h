@@ -19,6 +19,7 @@
 #include "app/harvest.h"
 #include "app/settings.h"
 #include "support/no_pages.h"
+#include "support/pages.h"
 #include "support/temp_dir.h"
 #include "ui/win32/input_box.h"
 #include "ui/win32/main_window.h"
@@ -207,6 +208,7 @@ struct WindowUnderTest {
     std::filesystem::create_directory(programDir);
     settings.resultsDir = programDir;
     settings.forumHost = "127.0.0.1:9";
+    settings.clientApiUrl = test::kClosedClientApiUrl;
     settings.contactUrl = "http://127.0.0.1:9/contact?uin=1&x=y";
     settings.websiteUrl = "http://127.0.0.1:9/site";
     settings.fileManagerCommand = {VELUNAR_TEST_CHILD, "record", fileManagerLog};
@@ -215,14 +217,14 @@ struct WindowUnderTest {
 
   std::string ResultsFile() const { return settings.ResultsFilePath(); }
 
-  MainWindow& Open(PageSource* pages = nullptr) {
+  MainWindow& Open(Transport* pages = nullptr) {
     window.reset();
     window = std::make_unique<MainWindow>(settings, pages != nullptr ? *pages : noPages);
     return *window;
   }
 
   // Shows the window and lets it become the active one, as the user finds it.
-  MainWindow& OpenShown(PageSource* pages = nullptr) {
+  MainWindow& OpenShown(Transport* pages = nullptr) {
     Open(pages);
     window->Show();
     for (int i = 0; i < 100 && GetForegroundWindow() != window->Handle(); ++i) Pump(*window, 20);

@@ -1,0 +1,113 @@
+#include "app/client_api_source.h"
+
+#include <algorithm>
+#include <cstdint>
+#include <limits>
+
+#include "app/program_text.h"
+#include "app/refusal_signs.h"
+#include "platform/thread_list_message.h"
+
+namespace velunar {
+namespace {
+
+// What the client API is told about the client: the release whose answers still carry
+// the thread list rather than a feed.
+constexpr const char* kClientVersion = "12.64.1.1";
+constexpr std::int32_t kAndroidClient = 2;
+// By last reply, the web page's order.
+constexpr std::int32_t kSortByLastReply = 5;
+constexpr std::size_t kMaxAnswerBytes = 32 * 1024 * 1024;
+constexpr std::string_view kBoundaryBase = "velunar-part-7d1f3a";
+
+// A boundary that the part does not hold, so the part cannot end early.
+std::string BoundaryFor(std::string_view part) {
+  std::string boundary(kBoundaryBase);
+  while (part.find(boundary) != std::string_view::npos) boundary += 'x';
+  return boundary;
+}
+
+bool LooksLikeHtml(const platform::HttpResponse& response) {
+  if (response.contentType.find("html") != std::string::npos) return true;
+  const std::size_t first = response.body.find_first_not_of(" \t\r\n");
+  return first != std::string::npos && response.body[first] == '<';
+}
+
+// A text of the answer as program text. A zero character becomes U+FFFD, as it would in a
+// page, so it never reaches the box.
+Text ForumText(const std::string& utf8) {
+  std::string cleaned = utf8;
+  std::size_t zero;
+  while ((zero = cleaned.find('\0')) != std::string::npos) cleaned.replace(zero, 1, "\xEF\xBF\xBD");
+  return ProgramText(cleaned);
+}
+
+}  // namespace
+
+int ClientApiPage(const PageQuery& query, int threadsPerPage) {
+  const std::int64_t perPage = std::max(threadsPerPage, 1);
+  std::int64_t first = query.runStart / perPage;
+  if (query.runStart % perPage < 0) --first;  // floor, also below zero
+  const std::int64_t page = std::max<std::int64_t>(first + 1, 1) + query.pageOfRun;
+  return static_cast<int>(std::min<std::int64_t>(page, std::numeric_limits<std::int32_t>::max()));
+}
+
+platform::HttpPost ClientApiRequest(const std::string& url, const PageQuery& query,
+                                    int threadsPerPage) {
+  platform::ThreadListQuery message;
+  message.forum = query.forumUtf8;
+  message.rows = threadsPerPage;
+  message.rowsNeeded = threadsPerPage + 5;
+  // The first page goes out as the client libraries send it: with no page number.
+  const int page = ClientApiPage(query, threadsPerPage);
+  message.page = page == 1 ? 0 : page;
+  message.sortType = kSortByLastReply;
+  message.clientType = kAndroidClient;
+  message.clientVersion = kClientVersion;
+  const ByteString encoded = platform::EncodeThreadListQuery(message);
+
+  const std::string boundary = BoundaryFor(encoded);
+  platform::HttpPost post;
+  post.url = url;
+  post.headers = {std::string("User-Agent: bdtb for Android ") + kClientVersion,
+                  "x_bd_data_type: protobuf",
+                  "Content-Type: multipart/form-data; boundary=" + boundary};
+  post.body = "--" + boundary +
+              "\r\nContent-Disposition: form-data; name=\"data\"; filename=\"file\"\r\n\r\n" +
+              encoded + "\r\n--" + boundary + "--\r\n";
+  post.maxBodyBytes = kMaxAnswerBytes;
+  return post;
+}
+
+SourceAnswer ClientApiSource::Ask(const PageQuery& query,
+                                  const std::function<bool()>& keepWaiting) {
+  return ClientApiAnswer(
+      transport_.Post(ClientApiRequest(url_, query, threadsPerPage_), keepWaiting));
+}
+
+SourceAnswer ClientApiAnswer(const platform::HttpResponse& response) {
+  SourceAnswer answer;
+  const bool html = LooksLikeHtml(response);
+  if (IsRefusalResponse(response) || (html && IsSecurityCheckPage(response.body))) {
+    answer.outcome = PageOutcome::kRefused;
+    return answer;
+  }
+  if (response.failure != platform::HttpFailure::kNone) {
+    answer.outcome = PageOutcome::kNetwork;
+    answer.failure = response.failure;
+    return answer;
+  }
+  answer.outcome = PageOutcome::kUnreadable;
+  if (response.status != 200 || html) return answer;
+  const auto message = platform::DecodeThreadListAnswer(response.body);
+  if (!message) return answer;
+  if (message->errorNumber != 0) {
+    answer.forumMessage = ForumText(message->errorMessage);
+    return answer;
+  }
+  answer.outcome = message->authors.empty() ? PageOutcome::kEndOfList : PageOutcome::kNames;
+  for (const std::string& author : message->authors) answer.names.push_back(ForumText(author));
+  return answer;
+}
+
+}  // namespace velunar

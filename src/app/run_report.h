@@ -1,0 +1,40 @@
+#pragma once
+
+#include <vector>
+
+#include "app/thread_list_source.h"
+#include "base/types.h"
+
+namespace velunar {
+
+// What a run tells the user at its end: for each outcome other than names, which pages
+// of the run (counted from 1) and what the user can do about it, and which pages were
+// never asked because the run stopped early. A run where every page gave names says
+// nothing.
+class RunReport {
+ public:
+  explicit RunReport(int pageCount) : pageCount_(pageCount), lastAsked_(pageCount) {}
+
+  // An answer without names for `page`, one call per source asked, in order. Answers
+  // for a page that got its names from another source are not added.
+  void Add(int page, const SourceAnswer& answer);
+  // The run ends after `page`; the pages after it are never asked.
+  void EndAfter(int page) { lastAsked_ = page; }
+
+  // The message, in the program's code page; empty when there is nothing to tell.
+  Text Message() const;
+
+ private:
+  struct Line {
+    PageOutcome outcome;
+    platform::HttpFailure failure;
+    Text forumMessage;
+    std::vector<int> pages;
+  };
+
+  int pageCount_;
+  int lastAsked_;
+  std::vector<Line> lines_;
+};
+
+}  // namespace velunar

@@ -1,0 +1,71 @@
+#pragma once
+
+// Answers of the forum's client API written out field by field in the protobuf wire
+// format, so that tests do not make their inputs with the code they test.
+
+#include <cstdint>
+#include <optional>
+#include <string>
+#include <string_view>
+#include <vector>
+
+namespace velunar::test::wire {
+
+inline std::string Varint(std::uint64_t value) {
+  std::string out;
+  do {
+    const auto low = static_cast<char>(value & 0x7F);
+    value >>= 7;
+    out += value ? static_cast<char>(low | 0x80) : low;
+  } while (value);
+  return out;
+}
+
+// A varint field.
+inline std::string Number(int field, std::int64_t value) {
+  return Varint(static_cast<std::uint64_t>(field) << 3) + Varint(static_cast<std::uint64_t>(value));
+}
+
+// A length-delimited field: a string, bytes or a nested message.
+inline std::string Bytes(int field, std::string_view bytes) {
+  return Varint((static_cast<std::uint64_t>(field) << 3) | 2) + Varint(bytes.size()) +
+         std::string(bytes);
+}
+
+struct User {
+  std::int64_t id = 0;
+  std::string name;
+  std::string nameShow;
+};
+
+struct Thread {
+  std::int64_t authorId = 0;
+  std::optional<User> author;
+};
+
+inline std::string UserMessage(const User& user) {
+  std::string out;
+  if (user.id) out += Number(2, user.id);
+  if (!user.name.empty()) out += Bytes(3, user.name);
+  if (!user.nameShow.empty()) out += Bytes(4, user.nameShow);
+  return out;
+}
+
+// An FrsPageResIdl: error {errorno, errmsg}, data {thread_list, user_list}.
+inline std::string Answer(std::int32_t errorNumber, std::string_view errorMessage,
+                          const std::vector<Thread>& threads, const std::vector<User>& users = {}) {
+  std::string error;
+  if (errorNumber) error += Number(1, errorNumber);
+  if (!errorMessage.empty()) error += Bytes(2, errorMessage);
+  std::string data;
+  for (const Thread& thread : threads) {
+    std::string info = Number(1, 9000000001);
+    if (thread.author) info += Bytes(18, UserMessage(*thread.author));
+    if (thread.authorId) info += Number(56, thread.authorId);
+    data += Bytes(7, info);
+  }
+  for (const User& user : users) data += Bytes(17, UserMessage(user));
+  return Bytes(1, error) + Bytes(2, data);
+}
+
+}  // namespace velunar::test::wire
