@@ -4,8 +4,9 @@
 #
 # Installs the cross compiler and wine when missing, builds the libraries the program
 # links (PCRE2, libcurl with Schannel, GoogleTest) from Debian's source packages into
-# WINDOWS_BUILD_DIR/deps/ once, then builds the project with the tests (run them with ctest, under
-# wine). Nothing comes from anywhere but the machine's Debian package sources.
+# WINDOWS_BUILD_DIR/deps/ once (or into WINDOWS_DEPS_DIR, which other builds may share),
+# then builds the project with the tests (run them with ctest, under wine). Nothing comes
+# from anywhere but the machine's Debian package sources.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 root=$PWD
@@ -16,6 +17,7 @@ scripts/install-missing.sh \
 
 build=$root/${WINDOWS_BUILD_DIR:-build-windows}
 deps=$build/deps
+[ -z "${WINDOWS_DEPS_DIR:-}" ] || deps=$root/$WINDOWS_DEPS_DIR
 prefix=$deps/prefix
 toolchain=$root/cmake/toolchain-mingw-w64-x86_64.cmake
 mkdir -p "$deps/src" "$prefix"
