@@ -4,9 +4,9 @@
 #
 # Installs the cross compiler, wine and protoc when missing, builds the libraries the
 # program links (PCRE2, libcurl with Schannel, protobuf-lite, GoogleTest) from Debian's
-# source packages into WINDOWS_BUILD_DIR/deps/ once, then builds the project with the tests
-# (run them with ctest, under wine). Nothing comes from anywhere but the machine's Debian
-# package sources.
+# source packages into WINDOWS_BUILD_DIR/deps/ once (or into WINDOWS_DEPS_DIR, which other
+# builds may share), then builds the project with the tests (run them with ctest, under
+# wine). Nothing comes from anywhere but the machine's Debian package sources.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 root=$PWD
@@ -16,10 +16,12 @@ scripts/install-missing.sh \
   g++-mingw-w64-x86-64-posix libz-mingw-w64-dev wine64 xvfb googletest protobuf-compiler
 
 build=$root/${WINDOWS_BUILD_DIR:-build-windows}
+deps=$build/deps
+[ -z "${WINDOWS_DEPS_DIR:-}" ] || deps=$root/$WINDOWS_DEPS_DIR
 # deps/ may be a link to the one of another checkout: what is installed there (pkg-config
 # files) names its real place, so that it stays right for every checkout that shares it.
-mkdir -p "$build/deps"
-deps=$(realpath "$build/deps")
+mkdir -p "$deps"
+deps=$(realpath "$deps")
 prefix=$deps/prefix
 toolchain=$root/cmake/toolchain-mingw-w64-x86_64.cmake
 mkdir -p "$deps/src" "$prefix"

@@ -3,7 +3,8 @@
 # tieba.txt in the user's data folder, packed by CPack with the libraries it needs found
 # by dpkg-shlibdeps. Older packages in dist/ are removed, so that
 #   sudo apt install ./dist/velunar_*_amd64.deb
-# installs this one.
+# installs this one. Then the Windows exe to hand out, with scripts/package-windows.sh.
+# Prints the names of the files made, the package last.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 scripts/bootstrap.sh dpkg-dev
@@ -13,6 +14,7 @@ cmake -S . -B "$dir" -G Ninja -DCMAKE_BUILD_TYPE=Release -DVELUNAR_BUILD_TESTS=O
 cmake --build "$dir" --parallel "$(nproc)"
 rm -rf "$dir/cpack"
 cpack --config "$dir/CPackConfig.cmake" -B "$dir/cpack"
+scripts/package-windows.sh
 mkdir -p dist
 rm -f dist/velunar_*.deb
 for deb in "$dir"/cpack/velunar_*.deb; do

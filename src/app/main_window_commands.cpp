@@ -16,6 +16,8 @@ namespace {
 struct SaveTexts {
   Text saved = ProgramText("OK.路径是：");
   Text failed = ProgramText("保存失败：");
+  Text newContentAt = ProgramText("新内容在：");
+  Text oldContentAt = ProgramText("原文件在：");
 };
 
 const SaveTexts& Texts() {
@@ -47,7 +49,15 @@ void MainWindowCommands::OnSaveClicked() {
   std::erase(results, '\0');
   const platform::SaveResult saved = SaveResultsFile(settings_, results);
   if (!saved.ok) {
-    ui_.ShowMessage(Texts().failed + SystemText(path) + "\n" + SystemText(saved.error));
+    Text message = Texts().failed + SystemText(path) + "\n" + SystemText(saved.error);
+    // A save that failed half way names the files that now hold the contents.
+    if (!saved.newContentAt.empty()) {
+      message += "\n" + Texts().newContentAt + SystemText(saved.newContentAt);
+    }
+    if (!saved.oldContentAt.empty()) {
+      message += "\n" + Texts().oldContentAt + SystemText(saved.oldContentAt);
+    }
+    ui_.ShowMessage(message);
     return;
   }
   std::vector<std::string> command = settings_.fileManagerCommand;

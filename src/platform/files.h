@@ -2,6 +2,7 @@
 
 #include <string>
 #include <string_view>
+#include <utility>
 
 #include "base/types.h"
 
@@ -12,9 +13,15 @@ namespace velunar::platform {
 ByteString ReadWholeFile(const std::string& path);
 
 struct SaveResult {
+  SaveResult(bool ok = false, std::string error = {}) : ok(ok), error(std::move(error)) {}
+
   bool ok = false;
   // The system's reason when saving failed.
   std::string error;
+  // Set only when a failed save left no file at `path` and could not put one back: the
+  // files that now hold the new content and the old file's content (empty: none does).
+  std::string newContentAt;
+  std::string oldContentAt;
 };
 
 // Makes the file at `path` hold `bytes`, changing nothing else about it. The bytes go to a
@@ -23,7 +30,8 @@ struct SaveResult {
 // directory may not be written, the file has other links, or its owner, group or mode could
 // not be kept), the file is written in place instead, and a failed write puts the old
 // content back. A target without a write bit for anyone is refused (root may write
-// anything, so the mode decides). No temporary file is left behind.
+// anything, so the mode decides). No temporary file is left behind, except one that holds
+// the only copy of a content, which the result then names.
 SaveResult SaveWholeFile(const std::string& path, std::string_view bytes);
 
 // Makes the directory `path` (absolute) and each missing one above it, new ones with mode

@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <random>
 
+#include "platform/windows/replace_step.h"
 #include "platform/windows/wide.h"
 
 namespace velunar::platform {
@@ -99,7 +100,57 @@ SaveResult SaveInPlace(const std::wstring& target, std::string_view bytes) {
   return failure;
 }
 
+bool Present(const std::wstring& path) {
+  return GetFileAttributesW(path.c_str()) != INVALID_FILE_ATTRIBUTES;
+}
+
+// Moves `from` to the name `to`, which is free.
+bool MoveToFreeName(const std::wstring& from, const std::wstring& to) {
+  return MoveFileExW(from.c_str(), to.c_str(), MOVEFILE_WRITE_THROUGH) != 0;
+}
+
+// The file `file` (a long path beside the target) named as the caller named the target.
+std::string NamedBeside(const std::string& path, const std::wstring& file) {
+  const std::wstring wide = windows::Wide(path);
+  const std::size_t slash = windows::LastSeparator(wide);
+  const std::wstring dir = slash == std::wstring::npos ? L"" : wide.substr(0, slash + 1);
+  return windows::Narrow(dir + file.substr(windows::LastSeparator(file) + 1));
+}
+
+// Puts the files in order after the replace step failed with `error`: the old file back in
+// place, else the new one, else both kept and named.
+SaveResult AfterFailedReplace(DWORD error, const std::string& path, const std::wstring& target,
+                              const std::wstring& temp, const std::wstring& backup) {
+  if (!Present(target) && !(Present(backup) && MoveToFreeName(backup, target))) {
+    MoveToFreeName(temp, target);
+  }
+  SaveResult failure = Failure(error);
+  if (!Present(target)) {
+    if (Present(temp)) failure.newContentAt = NamedBeside(path, temp);
+    if (Present(backup)) failure.oldContentAt = NamedBeside(path, backup);
+    return failure;
+  }
+  // A backup beside a file in place is a copy of the old content, or the replaced content.
+  DeleteFileW(backup.c_str());
+  if (!Present(temp)) return {true, {}};
+  DeleteFileW(temp.c_str());
+  return failure;
+}
+
 }  // namespace
+
+namespace windows {
+
+ReplaceStep& SaveReplaceStep() {
+  static ReplaceStep step = [](const std::wstring& replaced, const std::wstring& replacement,
+                               const std::wstring& backup) {
+    return ReplaceFileW(replaced.c_str(), replacement.c_str(), backup.c_str(),
+                        REPLACEFILE_IGNORE_MERGE_ERRORS, nullptr, nullptr) != 0;
+  };
+  return step;
+}
+
+}  // namespace windows
 
 ByteString ReadWholeFile(const std::string& path) {
   ByteString content;
@@ -156,24 +207,44 @@ SaveResult SaveWholeFile(const std::string& path, std::string_view bytes) {
     DeleteFileW(tempPath.c_str());
     return Failure(error);
   }
-  // ReplaceFileW keeps the old file's security and creation time, so only the content
-  // changes; without a backup name a failure leaves the old file as it was. The attributes
-  // go over beforehand, since not every implementation carries them.
-  if (exists) {
-    constexpr DWORD kKept = FILE_ATTRIBUTE_HIDDEN | FILE_ATTRIBUTE_SYSTEM | FILE_ATTRIBUTE_ARCHIVE |
-                            FILE_ATTRIBUTE_NOT_CONTENT_INDEXED;
-    const DWORD kept = info.dwFileAttributes & kKept;
-    SetFileAttributesW(tempPath.c_str(), kept != 0 ? kept : FILE_ATTRIBUTE_NORMAL);
-  }
-  const bool moved = exists ? ReplaceFileW(target.c_str(), tempPath.c_str(), nullptr,
-                                           REPLACEFILE_IGNORE_MERGE_ERRORS, nullptr, nullptr) != 0
-                            : MoveFileExW(tempPath.c_str(), target.c_str(),
-                                          MOVEFILE_REPLACE_EXISTING | MOVEFILE_WRITE_THROUGH) != 0;
-  if (!moved) {
+  if (!exists) {
+    if (MoveFileExW(tempPath.c_str(), target.c_str(),
+                    MOVEFILE_REPLACE_EXISTING | MOVEFILE_WRITE_THROUGH)) {
+      return {true, {}};
+    }
     const DWORD error = GetLastError();
     DeleteFileW(tempPath.c_str());
     return Failure(error);
   }
+  // ReplaceFileW keeps the old file's security and creation time, so only the content
+  // changes. The attributes go over beforehand, since not every implementation carries
+  // them.
+  constexpr DWORD kKept = FILE_ATTRIBUTE_HIDDEN | FILE_ATTRIBUTE_SYSTEM | FILE_ATTRIBUTE_ARCHIVE |
+                          FILE_ATTRIBUTE_NOT_CONTENT_INDEXED;
+  const DWORD kept = info.dwFileAttributes & kKept;
+  SetFileAttributesW(tempPath.c_str(), kept != 0 ? kept : FILE_ATTRIBUTE_NORMAL);
+  // With a backup name every documented failure leaves both contents under names we know;
+  // without one, ERROR_UNABLE_TO_MOVE_REPLACEMENT_2 leaves the old file under a name of the
+  // system's choosing. What each failure leaves, and what AfterFailedReplace does:
+  // - ERROR_UNABLE_TO_REMOVE_REPLACED (1175): nothing changed. The temporary file goes
+  //   (the box still holds its content) and the message is the usual one.
+  // - ERROR_UNABLE_TO_MOVE_REPLACEMENT (1176): documented as nothing changed when a backup
+  //   name is given, as 1175; without one (and on systems that do not keep to that) the
+  //   old file is gone and the new content only under the temporary name, which is then
+  //   moved into place, the save done. When that move fails, the temporary file stays and
+  //   the message names it.
+  // - ERROR_UNABLE_TO_MOVE_REPLACEMENT_2 (1177): the old file is under the backup name and
+  //   is moved back, then as 1175. When that fails the new content is moved into place
+  //   instead; when both fail, both files stay and the message names them.
+  // - any other error: the same steps, by what is found on disk.
+  // So the recovery goes by which files are there, never deleting the only copy of either
+  // content.
+  const std::wstring backupPath = tempPath.substr(0, tempPath.size() - 4) + L".old";
+  if (!windows::SaveReplaceStep()(target, tempPath, backupPath)) {
+    return AfterFailedReplace(GetLastError(), path, target, tempPath, backupPath);
+  }
+  // The old content, now replaced; a backup that cannot go stays beside it.
+  DeleteFileW(backupPath.c_str());
   return {true, {}};
 }
 

@@ -13,13 +13,10 @@ using Clock = std::chrono::steady_clock;
 using windows::Handle;
 
 // Adds `arg` to a command line so that the C runtime's splitting gives it back whole:
-// quotes around it when it is empty or holds a blank or a quote, a backslash before each
-// quote, and the backslashes that come before a quote (or the closing one) doubled.
+// always in quotes, a backslash before each quote, and the backslashes that come before a
+// quote (or the closing one) doubled. Always, since not every program splits as the C
+// runtime does: explorer.exe also splits its command line at commas, outside quotes.
 void AppendQuoted(std::wstring& line, const std::wstring& arg) {
-  if (!arg.empty() && arg.find_first_of(L" \t\n\v\"") == std::wstring::npos) {
-    line += arg;
-    return;
-  }
   line += L'"';
   std::size_t backslashes = 0;
   for (const wchar_t c : arg) {

@@ -5,6 +5,7 @@
 
 #include <functional>
 
+#include "failing_replace.h"
 #include "support/temp_dir.h"
 #include "win_test_support.h"
 
@@ -130,6 +131,77 @@ TEST(WindowsFiles, AFileHeldElsewhereWithoutSharingIsLeftWhole) {
   EXPECT_EQ(result.error, SystemMessage(ERROR_SHARING_VIOLATION));
   EXPECT_EQ(ReadWholeFile(path), "old and whole");
   EXPECT_EQ(dir.Entries(), std::set<std::string>{"tieba.txt"});
+}
+
+// The replace step fails as ReplaceFileW is documented to, leaving the files as it says;
+// the save then puts the old file back or the new one in place, and where neither can be,
+// keeps both and names them. Never is the only copy of a content deleted.
+TEST(WindowsFiles, AFailedReplaceLosesNeitherContent) {
+  using Old = test::FailingReplace::Old;
+  struct Case {
+    const char* name;
+    DWORD error;
+    Old old;  // what the failed step did to the old file
+    bool tempHeld, backupHeld;
+    bool ok;
+    // What each name holds afterwards; nullptr: there is no such file.
+    const char* target;
+    const char* temp;
+    const char* backup;
+  };
+  const Case cases[] = {
+      {"1175, nothing changed", ERROR_UNABLE_TO_REMOVE_REPLACED, Old::kUnchanged, false, false,
+       false, "old", nullptr, nullptr},
+      {"1175, the new file held", ERROR_UNABLE_TO_REMOVE_REPLACED, Old::kUnchanged, true, false,
+       false, "old", "new", nullptr},
+      {"1176 as documented with a backup name: nothing changed", ERROR_UNABLE_TO_MOVE_REPLACEMENT,
+       Old::kUnchanged, false, false, false, "old", nullptr, nullptr},
+      {"1176 as without a backup name: the new file is moved into place",
+       ERROR_UNABLE_TO_MOVE_REPLACEMENT, Old::kGone, false, false, true, "new", nullptr, nullptr},
+      {"1176, the new file held: kept and named", ERROR_UNABLE_TO_MOVE_REPLACEMENT, Old::kGone,
+       true, false, false, nullptr, "new", nullptr},
+      {"1177: the old file is put back", ERROR_UNABLE_TO_MOVE_REPLACEMENT_2, Old::kUnderBackupName,
+       false, false, false, "old", nullptr, nullptr},
+      {"1177, the old file held: the new file is moved into place",
+       ERROR_UNABLE_TO_MOVE_REPLACEMENT_2, Old::kUnderBackupName, false, true, true, "new", nullptr,
+       "old"},
+      {"1177, both held: both kept and named", ERROR_UNABLE_TO_MOVE_REPLACEMENT_2,
+       Old::kUnderBackupName, true, true, false, nullptr, "new", "old"},
+      {"another error, nothing changed", ERROR_ACCESS_DENIED, Old::kUnchanged, false, false, false,
+       "old", nullptr, nullptr},
+      {"another error, the old file gone", ERROR_ACCESS_DENIED, Old::kGone, false, false, true,
+       "new", nullptr, nullptr},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    TempDir dir;
+    const std::string path = dir / "tieba.txt";
+    ASSERT_TRUE(SaveWholeFile(path, "old").ok);
+    test::FailingReplace step({c.error, c.old, c.tempHeld, c.backupHeld});
+    const SaveResult result = SaveWholeFile(path, "new");
+    step.Release();
+    const std::string& tempName = step.tempName();
+    const std::string& backupName = step.backupName();
+    ASSERT_FALSE(tempName.empty());
+    EXPECT_EQ(backupName.substr(0, backupName.size() - 4), tempName.substr(0, tempName.size() - 4));
+
+    EXPECT_EQ(result.ok, c.ok);
+    EXPECT_EQ(result.error, c.ok ? "" : SystemMessage(c.error));
+    std::set<std::string> expected;
+    const auto expect = [&](const char* content, const std::string& name) {
+      if (content == nullptr) return;
+      expected.insert(name);
+      EXPECT_EQ(ReadWholeFile(dir / name), content) << name;
+    };
+    expect(c.target, "tieba.txt");
+    expect(c.temp, tempName);
+    expect(c.backup, backupName);
+    EXPECT_EQ(dir.Entries(), expected);
+    // Named, as the caller named the target, when there is no file in its place.
+    const bool named = c.target == nullptr;
+    EXPECT_EQ(result.newContentAt, named && c.temp ? dir / tempName : "");
+    EXPECT_EQ(result.oldContentAt, named && c.backup ? dir / backupName : "");
+  }
 }
 
 }  // namespace

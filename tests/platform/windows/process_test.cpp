@@ -56,6 +56,33 @@ TEST(WindowsProcess, PassesEveryArgumentWhole) {
   EXPECT_EQ(ReadWholeFile(out), expected);
 }
 
+// Not every program splits its command line as the C runtime does: explorer.exe, which
+// gets the results folder after a save, also splits at commas. So each argument goes in
+// quotes, as the raw command line shows.
+TEST(WindowsProcess, PutsEveryArgumentInQuotesOnTheCommandLine) {
+  struct Case {
+    std::string arg;
+    std::string onLine;
+  };
+  const Case cases[] = {
+      {"\xb9\xa4\xbe\xdf,v2", "\"\xb9\xa4\xbe\xdf,v2\""},  // 工具,v2
+      {"a;b", R"("a;b")"},
+      {"x=y", R"("x=y")"},
+      {R"(C:\dir with spaces)", R"("C:\dir with spaces")"},
+      {R"(C:\dir\)", R"("C:\dir\\")"},
+      {R"(say "hi")", R"("say \"hi\"")"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.arg);
+    TempDir dir;
+    const std::string out = dir / "line";
+    ASSERT_TRUE(StartProgram({kChild, "command-line", out, c.arg}));
+    ASSERT_TRUE(AwaitFile(out + ".done"));
+    EXPECT_EQ(ReadWholeFile(out),
+              "\"" + kChild + "\" \"command-line\" \"" + out + "\" " + c.onLine);
+  }
+}
+
 TEST(WindowsProcess, FailsForWhatCannotStart) {
   TempDir dir;
   ASSERT_TRUE(SaveWholeFile(dir / "not-a-program.exe", "text").ok);

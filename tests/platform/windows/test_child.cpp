@@ -1,6 +1,8 @@
 // Started by the Windows process and opener tests. Its arguments, as the C runtime split
 // them from the command line, in the program's code page:
 //   record FILE ARGS...   writes "[arg]" for each of ARGS to FILE, then creates FILE.done
+//   command-line FILE ... writes its command line as it was given, unsplit, to FILE, then
+//                         creates FILE.done
 //   print ARGS...         writes each of ARGS and a line feed to standard output
 //   stderr TEXT           writes TEXT to standard error
 //   exit N                ends with status N
@@ -30,11 +32,16 @@ std::string Narrow(const wchar_t* text) {
                                       velunar::platform::Charset::kProgram);
 }
 
+// Writes `content` to `file`, then creates FILE.done to say it is whole.
+void Report(const std::string& file, const std::string& content) {
+  std::ofstream(file, std::ios::binary) << content;
+  std::ofstream(file + ".done", std::ios::binary);
+}
+
 void Record(const std::string& file, const std::vector<std::string>& args) {
   std::string out;
   for (const std::string& a : args) out += "[" + a + "]";
-  std::ofstream(file, std::ios::binary) << out;
-  std::ofstream(file + ".done", std::ios::binary);
+  Report(file, out);
 }
 
 }  // namespace
@@ -47,6 +54,8 @@ int wmain(int argc, wchar_t** argv) {
   const std::string mode = args.empty() ? "" : args[0];
   if (mode == "record" && args.size() >= 2) {
     Record(args[1], std::vector<std::string>(args.begin() + 2, args.end()));
+  } else if (mode == "command-line" && args.size() >= 2) {
+    Report(args[1], Narrow(GetCommandLineW()));
   } else if (mode == "print") {
     for (std::size_t i = 1; i < args.size(); ++i) std::printf("%s\n", args[i].c_str());
   } else if (mode == "stderr" && args.size() == 2) {

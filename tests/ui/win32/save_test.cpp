@@ -8,6 +8,7 @@
 #include <set>
 #include <string>
 
+#include "platform/windows/failing_replace.h"
 #include "support/results_file_cases.h"
 #include "ui/win32/window_test_support.h"
 
@@ -173,6 +174,45 @@ TEST(SaveResults, AReadOnlyFileIsKeptAndTheFailureIsShown) {
   EXPECT_EQ(DirectoryEntries(t.programDir), std::set<std::string>{"tieba.txt"});
   Sleep(300);
   EXPECT_FALSE(fs::exists(t.fileManagerLog));  // no file manager after a failed save
+}
+
+// A replace that fails and leaves tieba.txt as it was says what it always says; one that
+// leaves no tieba.txt says where the contents are.
+TEST(SaveResults, AFailedReplaceSaysWhereTheContentsAre) {
+  using Old = test::FailingReplace::Old;
+  struct Case {
+    const char* name;
+    DWORD error;
+    Old old;
+    bool tempHeld, backupHeld;
+    bool namesNew, namesOld;
+  };
+  const Case cases[] = {
+      {"nothing changed", ERROR_UNABLE_TO_REMOVE_REPLACED, Old::kUnchanged, false, false, false,
+       false},
+      {"the old file gone, the new one held", ERROR_UNABLE_TO_MOVE_REPLACEMENT, Old::kGone, true,
+       false, true, false},
+      {"both held", ERROR_UNABLE_TO_MOVE_REPLACEMENT_2, Old::kUnderBackupName, true, true, true,
+       true},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    WindowUnderTest t;
+    WriteBytes(t.ResultsFile(), "old");
+    t.Open();
+    SetWindowTextW(t.Find(L"编辑框2"), L"new");
+    test::FailingReplace step({c.error, c.old, c.tempHeld, c.backupHeld});
+    const SeenMessage failed = Save(t);
+    step.Release();
+    const std::wstring dir = win32::ToWide(t.programDir) + L"\\";
+    std::wstring expected = L"保存失败：" + win32::ToWide(t.ResultsFile()) + L"\n" +
+                            win32::ToWide(platform::windows::SystemMessage(c.error));
+    if (c.namesNew) expected += L"\n新内容在：" + dir + win32::ToWide(step.tempName());
+    if (c.namesOld) expected += L"\n原文件在：" + dir + win32::ToWide(step.backupName());
+    EXPECT_EQ(failed.text, expected);
+    Sleep(300);
+    EXPECT_FALSE(fs::exists(t.fileManagerLog));
+  }
 }
 
 }  // namespace
