@@ -11,6 +11,7 @@
 #include "ui/win32/hyperlink_box.h"
 #include "ui/win32/input_box.h"
 #include "ui/win32/resource.h"
+#include "ui/win32/results_box.h"
 #include "ui/win32/wide_text.h"
 
 namespace velunar::win32 {
@@ -174,6 +175,7 @@ void MainWindow::BuildControls() {
       if (spec.kind == Kind::kLine || spec.kind == Kind::kBox) {
         SendMessageW(control, EM_SETLIMITTEXT, 0, 0);
       }
+      if (spec.kind == Kind::kBox) KeepLineBreaksOnPaste(control);
     }
     SendMessageW(control, WM_SETFONT, font, FALSE);
   }
@@ -324,7 +326,7 @@ Text MainWindow::ForumName() {
 }
 
 Text MainWindow::Results() {
-  return closed_ ? Text() : FromWide(WindowText(Control(L"编辑框2")));
+  return closed_ ? Text() : FromBoxWide(WindowText(Control(L"编辑框2")));
 }
 
 void MainWindow::SetResults(const Text& text) {
