@@ -169,6 +169,12 @@ class TestServer {
     std::lock_guard lock(mutex_);
     return requests_;
   }
+  // The requests' targets, in order.
+  std::vector<std::string> Targets() const {
+    std::vector<std::string> targets;
+    for (const auto& request : Requests()) targets.push_back(request.target);
+    return targets;
+  }
 
   // Sends `part` of a body announced as part + rest, then waits until the server stops or
   // `stall` has passed; only then does `rest` follow. A client that gives up early has

@@ -181,8 +181,10 @@ void MainWindow::BuildControls() {
   }
   forumEdit_->setFocus();
 
-  connect(extractButton_, &QPushButton::clicked, this, [this] { commands_.OnExtractClicked(); });
-  connect(saveButton_, &QPushButton::clicked, this, [this] { commands_.OnSaveClicked(); });
+  connect(extractButton_, &QPushButton::clicked, this,
+          [this] { RunCommand([this] { commands_.OnExtractClicked(); }); });
+  connect(saveButton_, &QPushButton::clicked, this,
+          [this] { RunCommand([this] { commands_.OnSaveClicked(); }); });
 }
 
 QPoint MainWindow::CentredPosition() const {
@@ -284,8 +286,16 @@ bool MainWindow::Hold(QObject* receiver, const QEvent& event) {
   if (!input) return false;
   const bool key = event.type() == QEvent::KeyPress || event.type() == QEvent::KeyRelease;
   if (key && IsPlainEsc(static_cast<const QKeyEvent&>(event))) return false;
-  held_.push_back({receiver, std::unique_ptr<QEvent>(event.clone())});
+  held_.push_back({receiver, std::unique_ptr<QEvent>(event.clone()), {}});
   return true;
+}
+
+void MainWindow::RunCommand(std::function<void()> command) {
+  if (waiting_) {
+    held_.push_back({nullptr, nullptr, std::move(command)});
+  } else {
+    command();
+  }
 }
 
 bool MainWindow::HandlePendingInput() {
@@ -294,7 +304,11 @@ bool MainWindow::HandlePendingInput() {
   while (!held_.empty() && !closed_) {
     HeldEvent next = std::move(held_.front());
     held_.pop_front();
-    if (next.receiver) QCoreApplication::sendEvent(next.receiver, next.event.get());
+    if (next.command) {
+      next.command();
+    } else if (next.receiver) {
+      QCoreApplication::sendEvent(next.receiver, next.event.get());
+    }
   }
   if (closed_) held_.clear();
   QCoreApplication::processEvents();
@@ -304,7 +318,9 @@ bool MainWindow::HandlePendingInput() {
 bool MainWindow::KeepWaiting() {
   // Input from the window system goes through the filter too, so that Esc closes at once.
   QCoreApplication::instance()->installEventFilter(&inputHold_);
+  waiting_ = true;
   QCoreApplication::processEvents();
+  waiting_ = false;
   QCoreApplication::instance()->removeEventFilter(&inputHold_);
   if (closed_) held_.clear();
   return !closed_;

@@ -7,6 +7,7 @@
 #include <QWidget>
 #include <cstdint>
 #include <deque>
+#include <functional>
 #include <memory>
 #include <optional>
 
@@ -68,6 +69,10 @@ class MainWindow : public QWidget, public FrontEnd {
   // While a page is in flight: keeps user input for the end of the page. Esc goes through,
   // since it closes the window; so does everything that is not input.
   bool Hold(QObject* receiver, const QEvent& event);
+  // Runs a button's command, or holds it for the end of the page when a page is in flight:
+  // a click can also come past the input, by a queued call or a timer (an accessibility
+  // tool's press animates the button first).
+  void RunCommand(std::function<void()> command);
 
   // Sees every event of the program while a page is in flight.
   class InputHold : public QObject {
@@ -83,10 +88,11 @@ class MainWindow : public QWidget, public FrontEnd {
     MainWindow& window_;
   };
 
-  // Input that came while a page was in flight, for its receiver.
+  // Input that came while a page was in flight, for its receiver, or a button's command.
   struct HeldEvent {
     QPointer<QObject> receiver;
     std::unique_ptr<QEvent> event;
+    std::function<void()> command;
   };
 
   MainWindowCommands commands_;
@@ -99,6 +105,7 @@ class MainWindow : public QWidget, public FrontEnd {
   HyperlinkBox* websiteLink_ = nullptr;
   bool closed_ = false;
   InputHold inputHold_{*this};
+  bool waiting_ = false;
   std::deque<HeldEvent> held_;
   std::optional<QMargins> frameMargins_;
   // Counts the changes of 编辑框2 other than appends.

@@ -258,6 +258,17 @@ LRESULT MainWindow::OnMessage(UINT message, WPARAM wParam, LPARAM lParam) {
     case WM_COMMAND: {
       const HWND from = reinterpret_cast<HWND>(lParam);
       if (from == nullptr) break;
+      if (HIWORD(wParam) == BN_CLICKED && waiting_) {
+        // A click sent from another thread comes past the queue while a page is in
+        // flight; its command waits for the end of the page like any other input.
+        MSG click{};
+        click.hwnd = window_;
+        click.message = message;
+        click.wParam = wParam;
+        click.lParam = lParam;
+        Hold(click);
+        return 0;
+      }
       if (HIWORD(wParam) == BN_CLICKED && from == Control(L"按钮1")) {
         commands_.OnExtractClicked();
         return 0;
@@ -387,20 +398,20 @@ bool MainWindow::KeepWaiting() {
   // Every message is taken from the queue, so that a way of closing is found behind any
   // other input: painting and timers go on, a close request closes at once, and the rest
   // is held for HandlePendingInput.
+  waiting_ = true;
   MSG message;
   while (!closed_ && PeekMessageW(&message, nullptr, 0, 0, PM_REMOVE)) {
-    switch (message.message) {
-      case WM_QUIT:
-        PostQuitMessage(static_cast<int>(message.wParam));
-        return !closed_;
-      case WM_PAINT:
-      case WM_TIMER:
-        DispatchMessageW(&message);
-        break;
-      default:
-        if (!TakeCloseRequest(message)) Hold(message);
+    if (message.message == WM_QUIT) {
+      PostQuitMessage(static_cast<int>(message.wParam));
+      break;
+    }
+    if (message.message == WM_PAINT || message.message == WM_TIMER) {
+      DispatchMessageW(&message);
+    } else if (!TakeCloseRequest(message)) {
+      Hold(message);
     }
   }
+  waiting_ = false;
   return !closed_;
 }
 

@@ -87,6 +87,8 @@ class MainWindow final : public FrontEnd {
   bool closed_ = false;
   bool quitWhenClosed_ = false;
   bool appending_ = false;
+  // A page is in flight.
+  bool waiting_ = false;
   // ✕ pressed while a page is in flight; released over it, the window closes.
   bool closePressed_ = false;
   std::uint64_t resultsEdits_ = 0;

@@ -293,12 +293,6 @@ TEST(WindowHarvestTest, TheRealPageGivesEveryDistinctAuthorAndSavesThemWhole) {
             QStringLiteral("OK.路径是：") + QString::fromStdString(h.settings().ResultsFilePath()));
 }
 
-std::vector<std::string> Targets(const TestServer& server) {
-  std::vector<std::string> targets;
-  for (const auto& r : server.Requests()) targets.push_back(r.target);
-  return targets;
-}
-
 TEST(WindowHarvestTest, SaveAndANestedExtractRunBetweenPagesOfARun) {
   using Run = test::NestedRun;
   TestServer server;
@@ -320,7 +314,7 @@ TEST(WindowHarvestTest, SaveAndANestedExtractRunBetweenPagesOfARun) {
   user.start(0);
   h.Extract("abc");
 
-  EXPECT_EQ(Targets(server), Run::Targets());
+  EXPECT_EQ(server.Targets(), Run::Targets());
   EXPECT_TRUE(answers.AllAnswered());
   EXPECT_EQ(ReadFile(h.settings().ResultsFilePath()), " @A @B");
   EXPECT_EQ(h.window().Results(), Run::kBox);
@@ -353,6 +347,12 @@ TEST(WindowHarvestTest, AClickPostedWhileAPageIsInFlightWaitsForThatPage) {
                button, new QKeyEvent(type, Qt::Key_Space, Qt::NoModifier, QStringLiteral(" ")));
          }
        }},
+      {"queued call of click()",
+       [](QPushButton* button) {
+         QMetaObject::invokeMethod(button, &QPushButton::click, Qt::QueuedConnection);
+       }},
+      // What an accessibility tool's press does.
+      {"animated click", [](QPushButton* button) { button->animateClick(); }},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.how);
@@ -377,7 +377,7 @@ TEST(WindowHarvestTest, AClickPostedWhileAPageIsInFlightWaitsForThatPage) {
     user.start(0);
     h.Extract("abc");
 
-    EXPECT_EQ(Targets(server), Run::Targets());
+    EXPECT_EQ(server.Targets(), Run::Targets());
     EXPECT_TRUE(answers.AllAnswered());
     EXPECT_EQ(answers.Unexpected(), 0);
     EXPECT_EQ(h.window().Results(), Run::kBox);

@@ -11,6 +11,7 @@
 #include <functional>
 #include <memory>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "app/http_page_source.h"
@@ -123,12 +124,6 @@ TEST(WindowHarvestTest, NoPageCountShowsTheMessageAndRequestsNothing) {
   EXPECT_EQ(h.t().TextOf(L"标签3"), L"标签");
 }
 
-std::vector<std::string> Targets(const TestServer& server) {
-  std::vector<std::string> targets;
-  for (const auto& r : server.Requests()) targets.push_back(r.target);
-  return targets;
-}
-
 // Runs `tick` every 10 ms of the thread's timers (in the waiting loop too) while it lives.
 class Ticker {
  public:
@@ -169,7 +164,7 @@ TEST(WindowHarvestTest, SaveAndANestedExtractRunBetweenPagesOfARun) {
   };
   h.Extract(L"abc");
 
-  EXPECT_EQ(Targets(server), Run::Targets());
+  EXPECT_EQ(server.Targets(), Run::Targets());
   EXPECT_TRUE(answers.AllAnswered());
   EXPECT_EQ(ReadBytes(h.t().ResultsFile()), " @A @B");
   EXPECT_EQ(h.window().Results(), Run::kBox);
@@ -181,6 +176,7 @@ TEST(WindowHarvestTest, SaveAndANestedExtractRunBetweenPagesOfARun) {
 // never meets the running request.
 TEST(WindowHarvestTest, AClickPostedWhileAPageIsInFlightWaitsForThatPage) {
   using Run = test::NestedRun;
+  std::thread sender;
   const struct {
     const char* how;
     std::function<void(Harness&)> click;
@@ -192,6 +188,12 @@ TEST(WindowHarvestTest, AClickPostedWhileAPageIsInFlightWaitsForThatPage) {
          const HWND button = h.t().Find(L"按钮1");
          PostMessageW(h.window().Handle(), WM_COMMAND, MAKEWPARAM(GetDlgCtrlID(button), BN_CLICKED),
                       reinterpret_cast<LPARAM>(button));
+       }},
+      // A sent message is handled inside the waiting loop, ahead of the queue.
+      {"BM_CLICK sent from another thread",
+       [&sender](Harness& h) {
+         const HWND button = h.t().Find(L"按钮1");
+         sender = std::thread([button] { SendMessageW(button, BM_CLICK, 0, 0); });
        }},
   };
   for (const auto& c : cases) {
@@ -216,8 +218,9 @@ TEST(WindowHarvestTest, AClickPostedWhileAPageIsInFlightWaitsForThatPage) {
       }
     });
     h.Extract(L"abc");
+    if (sender.joinable()) sender.join();
 
-    EXPECT_EQ(Targets(server), Run::Targets());
+    EXPECT_EQ(server.Targets(), Run::Targets());
     EXPECT_TRUE(answers.AllAnswered());
     EXPECT_EQ(answers.Unexpected(), 0);
     EXPECT_EQ(h.window().Results(), Run::kBox);
