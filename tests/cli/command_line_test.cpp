@@ -90,7 +90,7 @@ struct CommandLineUnderTest {
 
 const Text kTryHelp = G("用法见 velunar-cli --help\n");
 
-TEST(CommandLine, BadArgumentsAreAUsageErrorThatNamesThem) {
+TEST(CliCommandLine, BadArgumentsAreAUsageErrorThatNamesThem) {
   const struct {
     std::vector<std::string> args;
     std::string error;  // UTF-8
@@ -135,7 +135,7 @@ TEST(CommandLine, BadArgumentsAreAUsageErrorThatNamesThem) {
   }
 }
 
-TEST(CommandLine, HelpAndVersionGoToStandardOutput) {
+TEST(CliCommandLine, HelpAndVersionGoToStandardOutput) {
   CommandLineUnderTest t;
   EXPECT_EQ(t.Run({"--version"}), 0);
   EXPECT_EQ(t.console.out, std::string("velunar-cli ") + VELUNAR_VERSION + "\n");
@@ -153,7 +153,7 @@ TEST(CommandLine, HelpAndVersionGoToStandardOutput) {
 }
 
 // Every argument form reaches the forum as the window's input boxes would.
-TEST(CommandLine, TheArgumentsMakeTheRequests) {
+TEST(CliCommandLine, TheArgumentsMakeTheRequests) {
   const struct {
     std::vector<std::string> args;
     std::vector<std::string> targets;
@@ -179,7 +179,7 @@ TEST(CommandLine, TheArgumentsMakeTheRequests) {
 // The runs whose pages come from either source, as the window's harvest tests run them:
 // the results file ends as the window's box, and the window's message goes to standard
 // error.
-TEST(CommandLine, EachSourceScenarioEndsInTheFileWithTheWindowsMessage) {
+TEST(CliCommandLine, EachSourceScenarioEndsInTheFileWithTheWindowsMessage) {
   for (const test::SourceScenario& scenario : test::SourceScenarios()) {
     SCOPED_TRACE(scenario.what);
     CommandLineUnderTest t;
@@ -200,7 +200,7 @@ TEST(CommandLine, EachSourceScenarioEndsInTheFileWithTheWindowsMessage) {
   }
 }
 
-TEST(CommandLine, AppendsOnlyNewMentionsToTheFileOrWritesThemOut) {
+TEST(CliCommandLine, AppendsOnlyNewMentionsToTheFileOrWritesThemOut) {
   const Forum forum = {{"0", {"A", "甲", "B", "C", "D"}}, {"50", {"甲", "E", "😀", "F"}}};
   const struct {
     const char* what;
@@ -237,7 +237,7 @@ TEST(CommandLine, AppendsOnlyNewMentionsToTheFileOrWritesThemOut) {
   }
 }
 
-TEST(CommandLine, AnotherFileTakesThePlaceOfTheResultsFile) {
+TEST(CliCommandLine, AnotherFileTakesThePlaceOfTheResultsFile) {
   CommandLineUnderTest t(Forum{{"0", {"A", "B"}}});
   ASSERT_TRUE(t.server.ok());
   const std::string other = t.dir / "其他 file.txt";
@@ -249,7 +249,7 @@ TEST(CommandLine, AnotherFileTakesThePlaceOfTheResultsFile) {
 
 // A file that cannot be read stops the command before any request; one that cannot be
 // saved loses nothing of what it held. Both name the file and the system's reason.
-TEST(CommandLine, AFileThatCannotBeReadOrSavedEndsWithItsMessage) {
+TEST(CliCommandLine, AFileThatCannotBeReadOrSavedEndsWithItsMessage) {
   CommandLineUnderTest t(Forum{{"0", {"A"}}});
   ASSERT_TRUE(t.server.ok());
   const std::string folder = t.dir / "目录";
@@ -272,7 +272,7 @@ TEST(CommandLine, AFileThatCannotBeReadOrSavedEndsWithItsMessage) {
   EXPECT_EQ(t.Targets(), std::vector<std::string>{"/f?kw=abc&pn=0"});
 }
 
-TEST(CommandLine, AnInterruptStopsAfterThePageInFlightAndKeepsItsNames) {
+TEST(CliCommandLine, AnInterruptStopsAfterThePageInFlightAndKeepsItsNames) {
   for (const bool toStandardOutput : {false, true}) {
     SCOPED_TRACE(toStandardOutput ? "to standard output" : "to the file");
     CommandLineUnderTest t(Forum{{"0", {"A"}}, {"50", {"B"}}, {"100", {"C"}}});
@@ -293,7 +293,7 @@ TEST(CommandLine, AnInterruptStopsAfterThePageInFlightAndKeepsItsNames) {
   }
 }
 
-TEST(CommandLine, ShowsProgressOnlyOnATerminal) {
+TEST(CliCommandLine, ShowsProgressOnlyOnATerminal) {
   for (const bool terminal : {false, true}) {
     SCOPED_TRACE(terminal);
     CommandLineUnderTest t(Forum{{"0", {"A"}}});
