@@ -3,6 +3,7 @@
 #include <windows.h>
 
 #include <string>
+#include <string_view>
 
 #include "platform/charset.h"
 
@@ -29,6 +30,18 @@ std::u16string WindowsLines(std::u16string_view text) {
   return lines;
 }
 
+// Hands all of `rest` to `write`, which writes some of what it is given and tells how
+// much: 0 when it failed.
+template <typename Unit, typename Write>
+bool WriteAll(std::basic_string_view<Unit> rest, Write write) {
+  while (!rest.empty()) {
+    const DWORD written = write(rest.data(), static_cast<DWORD>(rest.size()));
+    if (written == 0) return false;
+    rest.remove_prefix(written);
+  }
+  return true;
+}
+
 }  // namespace
 
 bool IsTerminal(StdStream stream) {
@@ -40,28 +53,16 @@ bool WriteText(StdStream stream, std::string_view text) {
   if (handle == nullptr || handle == INVALID_HANDLE_VALUE) return false;
   const std::u16string wide = WindowsLines(ToUtf16(text, Charset::kProgram));
   if (IsConsole(handle)) {
-    std::u16string_view rest = wide;
-    while (!rest.empty()) {
+    return WriteAll(std::u16string_view(wide), [&](const char16_t* units, DWORD count) {
       DWORD written = 0;
-      if (!WriteConsoleW(handle, rest.data(), static_cast<DWORD>(rest.size()), &written, nullptr) ||
-          written == 0) {
-        return false;
-      }
-      rest.remove_prefix(written);
-    }
-    return true;
+      return WriteConsoleW(handle, units, count, &written, nullptr) ? written : 0;
+    });
   }
   const std::string utf8 = FromUtf16(wide, Charset::kUtf8);
-  std::string_view rest = utf8;
-  while (!rest.empty()) {
+  return WriteAll(std::string_view(utf8), [&](const char* bytes, DWORD count) {
     DWORD written = 0;
-    if (!WriteFile(handle, rest.data(), static_cast<DWORD>(rest.size()), &written, nullptr) ||
-        written == 0) {
-      return false;
-    }
-    rest.remove_prefix(written);
-  }
-  return true;
+    return WriteFile(handle, bytes, count, &written, nullptr) ? written : 0;
+  });
 }
 
 }  // namespace velunar::platform
