@@ -240,10 +240,11 @@ TEST(CliCommandLine, AppendsOnlyNewMentionsToTheFileOrWritesThemOut) {
 TEST(CliCommandLine, AnotherFileTakesThePlaceOfTheResultsFile) {
   CommandLineUnderTest t(Forum{{"0", {"A", "B"}}});
   ASSERT_TRUE(t.server.ok());
-  const std::string other = t.dir / "其他 file.txt";
-  WriteBytes(other, " @A");
+  // Made and read through platform: the name is system text, as the argument is.
+  const std::string other = t.dir / Arg("其他 file.txt");
+  ASSERT_TRUE(platform::SaveWholeFile(other, " @A").ok);
   EXPECT_EQ(t.Run({"harvest", "abc", "--pages", "1", "--file", other}), kEveryPageGaveNames);
-  EXPECT_EQ(ReadBytes(other), " @A @B");
+  EXPECT_EQ(platform::ReadWholeFile(other), " @A @B");
   EXPECT_FALSE(fs::exists(t.ResultsFile()));
 }
 
@@ -252,8 +253,8 @@ TEST(CliCommandLine, AnotherFileTakesThePlaceOfTheResultsFile) {
 TEST(CliCommandLine, AFileThatCannotBeReadOrSavedEndsWithItsMessage) {
   CommandLineUnderTest t(Forum{{"0", {"A"}}});
   ASSERT_TRUE(t.server.ok());
-  const std::string folder = t.dir / "目录";
-  fs::create_directory(folder);
+  const std::string folder = t.dir / Arg("目录");
+  ASSERT_TRUE(platform::MakeDirectories(folder).ok);
   EXPECT_EQ(t.Run({"harvest", "abc", "--pages", "1", "--file", folder}), kFileFailed);
   const platform::ReadResult read = platform::ReadFileIfPresent(folder);
   ASSERT_FALSE(read.ok);
