@@ -12,6 +12,19 @@ namespace velunar::platform {
 // empty ByteString; a read that breaks off gives the bytes read up to then.
 ByteString ReadWholeFile(const std::string& path);
 
+struct ReadResult {
+  // False only when the file is there and could not be read.
+  bool ok = false;
+  // What ReadWholeFile gives.
+  ByteString bytes;
+  // The system's reason when the read failed.
+  std::string error;
+};
+
+// ReadWholeFile that also tells a file that cannot be read (a directory, no permission, a
+// read that breaks off) from a missing one, which reads as empty.
+ReadResult ReadFileIfPresent(const std::string& path);
+
 struct SaveResult {
   SaveResult(bool ok = false, std::string error = {}) : ok(ok), error(std::move(error)) {}
 

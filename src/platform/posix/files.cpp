@@ -165,10 +165,15 @@ void SyncDirectory(const std::string& path) {
 }  // namespace
 
 ByteString ReadWholeFile(const std::string& path) {
-  ByteString content;
+  return ReadFileIfPresent(path).bytes;
+}
+
+ReadResult ReadFileIfPresent(const std::string& path) {
+  ReadResult result;
   Fd fd(::open(path.c_str(), O_RDONLY | O_CLOEXEC));
-  if (fd.get() >= 0) ReadAll(fd.get(), content);
-  return content;
+  result.ok = fd.get() >= 0 ? ReadAll(fd.get(), result.bytes) : errno == ENOENT;
+  if (!result.ok) result.error = Reason(errno);
+  return result;
 }
 
 SaveResult SaveWholeFile(const std::string& path, std::string_view bytes) {

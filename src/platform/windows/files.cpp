@@ -153,16 +153,28 @@ ReplaceStep& SaveReplaceStep() {
 }  // namespace windows
 
 ByteString ReadWholeFile(const std::string& path) {
-  ByteString content;
-  if (path.empty()) return content;
+  return ReadFileIfPresent(path).bytes;
+}
+
+ReadResult ReadFileIfPresent(const std::string& path) {
+  ReadResult result;
+  result.ok = true;
+  if (path.empty()) return result;
   const std::wstring wide = LongPath(path);
+  // A directory does not open without backup semantics: it is refused, not read.
   Handle file(CreateFileW(wide.c_str(), GENERIC_READ,
                           FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE, nullptr,
                           OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr));
-  // A directory does not open without backup semantics, so it reads as nothing.
-  if (!file) return content;
-  ReadRest(file.get(), content, SizeOf(file.get()));
-  return content;
+  DWORD error = ERROR_SUCCESS;
+  if (!file) {
+    error = GetLastError();
+    result.ok = error == ERROR_FILE_NOT_FOUND || error == ERROR_PATH_NOT_FOUND;
+  } else if (!ReadRest(file.get(), result.bytes, SizeOf(file.get()))) {
+    error = GetLastError();
+    result.ok = false;
+  }
+  if (!result.ok) result.error = windows::SystemMessage(error);
+  return result;
 }
 
 SaveResult SaveWholeFile(const std::string& path, std::string_view bytes) {

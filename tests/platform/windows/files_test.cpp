@@ -47,11 +47,20 @@ TEST(WindowsFiles, SavesAndReadsExactlyTheBytesUnderAnyName) {
   }
 }
 
+// ReadFileIfPresent tells a missing file from one that cannot be read.
 TEST(WindowsFiles, ReadsNothingFromWhatIsNotAFile) {
   TempDir dir;
-  EXPECT_EQ(ReadWholeFile(""), "");
-  EXPECT_EQ(ReadWholeFile(dir / "missing"), "");
+  for (const std::string& missing : {std::string(), dir / "missing", dir / "gone/tieba.txt"}) {
+    SCOPED_TRACE(missing);
+    EXPECT_EQ(ReadWholeFile(missing), "");
+    const ReadResult read = ReadFileIfPresent(missing);
+    EXPECT_TRUE(read.ok);
+    EXPECT_EQ(read.error, "");
+  }
   EXPECT_EQ(ReadWholeFile(dir.path()), "");
+  const ReadResult read = ReadFileIfPresent(dir.path());
+  EXPECT_FALSE(read.ok);
+  EXPECT_EQ(read.error, SystemMessage(ERROR_ACCESS_DENIED));
 }
 
 // Replacing the file gives it a new identity; a file with other hard links keeps its
