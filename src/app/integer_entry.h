@@ -9,4 +9,11 @@ namespace velunar {
 // number beyond the range wraps modulo 2^32). Without digits the value is 0.
 int ParseInteger(std::string_view entry);
 
+// Whether the entry takes a typed character: a digit, "-", or a control character (below
+// U+0020, and U+007F) such as Backspace or Enter. Every other typed character is ignored;
+// pasted text goes in as it is.
+constexpr bool IntegerEntryTakes(char16_t typed) {
+  return (typed >= u'0' && typed <= u'9') || typed == u'-' || typed < u' ' || typed == u'\x7F';
+}
+
 }  // namespace velunar

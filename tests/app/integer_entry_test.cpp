@@ -38,5 +38,37 @@ TEST(ParseInteger, ReadsSignAndDigitsAndWraps) {
   }
 }
 
+TEST(IntegerEntryTakes, DigitsMinusAndControlKeysOnly) {
+  const struct {
+    const char* what;
+    char16_t typed;
+    bool taken;
+  } cases[] = {
+      {"0", u'0', true},
+      {"9", u'9', true},
+      {"minus", u'-', true},
+      {"Backspace", u'\b', true},
+      {"Enter", u'\r', true},
+      {"Esc", u'\x1B', true},
+      {"Ctrl+V", u'\x16', true},
+      {"Ctrl+A", u'\x01', true},
+      {"Ctrl+Backspace", u'\x7F', true},
+      {"letter", u'a', false},
+      {"space", u' ', false},
+      {"plus", u'+', false},
+      {"point", u'.', false},
+      {"the characters around the digits", u'/', false},
+      {"the characters around the digits", u':', false},
+      {"next line, not a key", u'\x85', false},
+      {"full-width digit", u'０', false},
+      {"CJK", u'中', false},
+      {"half of an emoji", u'\xD83D', false},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    EXPECT_EQ(IntegerEntryTakes(c.typed), c.taken);
+  }
+}
+
 }  // namespace
 }  // namespace velunar

@@ -18,8 +18,7 @@ HyperlinkBox::HyperlinkBox(const QString& caption, std::function<bool()> open, Q
 }
 
 QColor HyperlinkBox::TextColor() const {
-  if (hovered_) return kHoverColor;
-  return visited_ ? kVisitedColor : kRestColor;
+  return ToQColor(LinkTextColor(hovered_, visited_));
 }
 
 void HyperlinkBox::paintEvent(QPaintEvent* event) {

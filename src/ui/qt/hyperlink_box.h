@@ -4,6 +4,8 @@
 #include <QFrame>
 #include <functional>
 
+#include "ui/qt/qt_color.h"
+
 namespace velunar {
 
 // A caption in a thin frame, coloured by state, that calls `open` when pressed; it counts
@@ -12,15 +14,15 @@ class HyperlinkBox : public QFrame {
   Q_OBJECT
 
  public:
-  static inline const QColor kRestColor{0, 0, 255};
-  static inline const QColor kHoverColor{51, 153, 255};
-  static inline const QColor kVisitedColor{128, 0, 0};
+  static inline const QColor kRestColor = ToQColor(kLinkRestColor);
+  static inline const QColor kHoverColor = ToQColor(kLinkHoverColor);
+  static inline const QColor kVisitedColor = ToQColor(kLinkVisitedColor);
 
   HyperlinkBox(const QString& caption, std::function<bool()> open, QWidget* parent);
 
   QString Caption() const { return caption_; }
   bool Visited() const { return visited_; }
-  // The colour the caption is drawn in now: hover first, then visited, else at rest.
+  // The colour the caption is drawn in now (LinkTextColor).
   QColor TextColor() const;
 
  protected:

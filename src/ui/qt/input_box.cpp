@@ -7,25 +7,19 @@
 #include <QPointer>
 #include <QPushButton>
 #include <QVBoxLayout>
+#include <algorithm>
 
+#include "app/dialog_texts.h"
 #include "app/integer_entry.h"
 #include "ui/qt/qt_text.h"
 
 namespace velunar {
-namespace {
-
-// A typed character the integer entry takes.
-bool IsIntegerKey(QChar c) {
-  return (c >= u'0' && c <= u'9') || c == u'-';
-}
-
-}  // namespace
 
 InputBox::InputBox(QWidget* owner, const QString& prompt, const QString& title,
                    const QString& initial, bool integerMode)
     : QDialog(owner), entry_(new QLineEdit(initial, this)), integerMode_(integerMode) {
   setObjectName(QStringLiteral("inputBox"));
-  setWindowTitle(title.isEmpty() ? QStringLiteral("请输入：") : title);
+  setWindowTitle(title.isEmpty() ? ToQString(kInputBoxDefaultTitle) : title);
   setWindowModality(Qt::WindowModal);
 
   auto* layout = new QVBoxLayout(this);
@@ -36,7 +30,7 @@ InputBox::InputBox(QWidget* owner, const QString& prompt, const QString& title,
   layout->addWidget(promptLabel);
 
   entry_->setObjectName(QStringLiteral("inputEntry"));
-  entry_->setMinimumWidth(280);
+  entry_->setMinimumWidth(kInputEntryWidth);
   entry_->selectAll();
   if (integerMode_) {
     // Composed input would bypass the key filter.
@@ -47,10 +41,10 @@ InputBox::InputBox(QWidget* owner, const QString& prompt, const QString& title,
 
   auto* buttons = new QHBoxLayout;
   buttons->addStretch();
-  auto* ok = new QPushButton(QStringLiteral("确认输入(&O)"), this);
+  auto* ok = new QPushButton(ToQString(kInputOkCaption), this);
   ok->setObjectName(QStringLiteral("inputOk"));
   ok->setDefault(true);
-  auto* cancel = new QPushButton(QStringLiteral("取消(&C)"), this);
+  auto* cancel = new QPushButton(ToQString(kInputCancelCaption), this);
   cancel->setObjectName(QStringLiteral("inputCancel"));
   cancel->setAutoDefault(false);
   buttons->addWidget(ok);
@@ -74,14 +68,9 @@ bool InputBox::eventFilter(QObject* watched, QEvent* event) {
     // Shortcuts such as Ctrl+V (paste) and control keys such as Backspace pass.
     const bool shortcut =
         key->modifiers() & (Qt::ControlModifier | Qt::AltModifier | Qt::MetaModifier);
-    if (!shortcut && !typed.isEmpty()) {
-      bool printable = true;
-      bool accepted = true;
-      for (const QChar c : typed) {
-        printable = printable && c.isPrint();
-        accepted = accepted && IsIntegerKey(c);
-      }
-      if (printable && !accepted) return true;
+    if (!shortcut && !std::all_of(typed.begin(), typed.end(),
+                                  [](QChar c) { return IntegerEntryTakes(c.unicode()); })) {
+      return true;
     }
   }
   return QDialog::eventFilter(watched, event);

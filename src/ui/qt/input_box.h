@@ -7,9 +7,10 @@ class QLineEdit;
 
 namespace velunar {
 
-// A modal box asking for one line of text. Caption `title`, or "请输入：" when that is
-// empty; `prompt` above the entry, which starts with `initial` selected. In integer mode,
-// typed characters other than digits and "-" are ignored; pasted text is not filtered.
+// A modal box asking for one line of text (app/dialog_texts.h). Caption `title`, or the
+// default title when that is empty; `prompt` above the entry, which starts with `initial`
+// selected. In integer mode the entry takes only the typed characters IntegerEntryTakes;
+// pasted text is not filtered.
 // Object names: "inputBox", "inputPrompt", "inputEntry", "inputOk", "inputCancel".
 class InputBox : public QDialog {
   Q_OBJECT

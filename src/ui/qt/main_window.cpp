@@ -13,49 +13,52 @@
 #include <QResizeEvent>
 #include <QScreen>
 #include <QTextDocument>
+#include <iterator>
 #include <limits>
 
+#include "app/window_colors.h"
 #include "ui/qt/app_icon.h"
 #include "ui/qt/hyperlink_box.h"
 #include "ui/qt/input_box.h"
 #include "ui/qt/message_box.h"
+#include "ui/qt/qt_color.h"
 #include "ui/qt/qt_text.h"
 
 namespace velunar {
 namespace {
 
-constexpr int kWindowWidth = 530;
-constexpr int kWindowHeight = 397;
-
 QPalette EditPalette(QPalette pal) {
-  pal.setColor(QPalette::Base, Qt::white);
-  pal.setColor(QPalette::Text, Qt::black);
+  pal.setColor(QPalette::Base, ToQColor(kEditBackgroundColor));
+  pal.setColor(QPalette::Text, ToQColor(kControlTextColor));
   // The selection stays hidden while the box does not have the focus.
-  pal.setColor(QPalette::Inactive, QPalette::Highlight, Qt::white);
-  pal.setColor(QPalette::Inactive, QPalette::HighlightedText, Qt::black);
+  pal.setColor(QPalette::Inactive, QPalette::Highlight, ToQColor(kEditBackgroundColor));
+  pal.setColor(QPalette::Inactive, QPalette::HighlightedText, ToQColor(kControlTextColor));
   return pal;
 }
 
-QLabel* MakeLabel(QWidget* parent, const QString& name, const QString& text, QRect place) {
+QLabel* MakeLabel(const QString& text, QWidget* parent) {
   auto* label = new QLabel(text, parent);
-  label->setObjectName(name);
   label->setTextFormat(Qt::PlainText);
   label->setAlignment(Qt::AlignLeft | Qt::AlignVCenter);
   label->setWordWrap(false);
   QPalette pal = label->palette();
-  pal.setColor(QPalette::WindowText, Qt::black);
+  pal.setColor(QPalette::WindowText, ToQColor(kControlTextColor));
   label->setPalette(pal);
-  label->setGeometry(place);
   return label;
 }
 
-QPushButton* MakeButton(QWidget* parent, const QString& name, const QString& text, QRect place) {
+QPushButton* MakeButton(const QString& text, QWidget* parent) {
   auto* button = new QPushButton(text, parent);
-  button->setObjectName(name);
   button->setAutoDefault(false);
   button->setDefault(false);
-  button->setGeometry(place);
   return button;
+}
+
+QLineEdit* MakeLine(QWidget* parent) {
+  auto* line = new QLineEdit(parent);
+  line->setMaxLength(std::numeric_limits<int>::max());
+  line->setPalette(EditPalette(line->palette()));
+  return line;
 }
 
 bool IsPlainEsc(const QKeyEvent& key) {
@@ -110,6 +113,22 @@ class ResultsEdit : public QPlainTextEdit {
   }
 };
 
+ResultsEdit* MakeBox(QWidget* parent) {
+  auto* box = new ResultsEdit(parent);
+  box->setFrameStyle(QFrame::StyledPanel | QFrame::Sunken);
+  box->setLineWrapMode(QPlainTextEdit::WidgetWidth);
+  box->setWordWrapMode(QTextOption::WrapAtWordBoundaryOrAnywhere);
+  box->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
+  box->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+  box->setTabChangesFocus(true);
+  box->setPalette(EditPalette(box->palette()));
+  return box;
+}
+
+QRect ToQRect(const ControlPlace& place) {
+  return {place.left, place.top, place.width, place.height};
+}
+
 }  // namespace
 
 MainWindow::MainWindow(Settings settings, Transport& transport, QWidget* parent)
@@ -117,7 +136,7 @@ MainWindow::MainWindow(Settings settings, Transport& transport, QWidget* parent)
                           Qt::WindowSystemMenuHint | Qt::WindowMinimizeButtonHint |
                           Qt::WindowCloseButtonHint),
       commands_(std::move(settings), transport, *this) {
-  setWindowTitle(QStringLiteral("Velunar"));
+  setWindowTitle(ToQString(kMainWindowCaption));
   setWindowIcon(AppIcon());
   QPalette pal = palette();
   pal.setColor(QPalette::Window, pal.color(QPalette::Button));
@@ -130,69 +149,69 @@ MainWindow::MainWindow(Settings settings, Transport& transport, QWidget* parent)
 }
 
 void MainWindow::BuildControls() {
-  MakeLabel(this, QStringLiteral("标签1"), QStringLiteral("请输入贴吧名称："), {40, 16, 136, 24});
-  MakeLabel(this, QStringLiteral("标签2"), QStringLiteral("作用：发贴方便直接复制 @用户名 你懂的"),
-            {216, 16, 288, 16});
-
-  forumEdit_ = new QLineEdit(this);
-  forumEdit_->setObjectName(QStringLiteral("编辑框1"));
-  forumEdit_->setGeometry(24, 56, 216, 24);
-  forumEdit_->setMaxLength(std::numeric_limits<int>::max());
-  forumEdit_->setPalette(EditPalette(forumEdit_->palette()));
-
-  extractButton_ =
-      MakeButton(this, QStringLiteral("按钮1"), QStringLiteral("提取"), {288, 48, 80, 32});
-  saveButton_ =
-      MakeButton(this, QStringLiteral("按钮2"), QStringLiteral("保存"), {392, 48, 80, 32});
-
-  resultsEdit_ = new ResultsEdit(this);
-  resultsEdit_->setObjectName(QStringLiteral("编辑框2"));
-  resultsEdit_->setGeometry(16, 96, 488, 224);
-  resultsEdit_->setFrameStyle(QFrame::StyledPanel | QFrame::Sunken);
-  resultsEdit_->setLineWrapMode(QPlainTextEdit::WidgetWidth);
-  resultsEdit_->setWordWrapMode(QTextOption::WrapAtWordBoundaryOrAnywhere);
-  resultsEdit_->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
-  resultsEdit_->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
-  resultsEdit_->setTabChangesFocus(true);
-  resultsEdit_->setPalette(EditPalette(resultsEdit_->palette()));
-  connect(resultsEdit_->document(), &QTextDocument::contentsChanged, this, [this] {
-    if (!appending_) ++resultsEdits_;
-  });
-
-  progressLabel_ =
-      MakeLabel(this, QStringLiteral("标签3"), QStringLiteral("标签"), {16, 336, 88, 24});
-
-  contactLink_ = new HyperlinkBox(
-      QStringLiteral("联系QQ"), [this] { return commands_.OnLinkClicked(Link::Contact); }, this);
-  contactLink_->setObjectName(QStringLiteral("超级链接框2"));
-  contactLink_->setGeometry(128, 336, 160, 24);
-  websiteLink_ = new HyperlinkBox(
-      QStringLiteral("我的网站"), [this] { return commands_.OnLinkClicked(Link::WebSite); }, this);
-  websiteLink_->setObjectName(QStringLiteral("超级链接框1"));
-  websiteLink_->setGeometry(336, 336, 160, 24);
-
-  setTabOrder(forumEdit_, extractButton_);
-  setTabOrder(extractButton_, resultsEdit_);
-  setTabOrder(resultsEdit_, saveButton_);
-  for (QWidget* control :
-       {static_cast<QWidget*>(forumEdit_), static_cast<QWidget*>(extractButton_),
-        static_cast<QWidget*>(resultsEdit_), static_cast<QWidget*>(saveButton_)}) {
-    control->installEventFilter(this);
+  for (std::size_t i = 0; i < std::size(kMainWindowControls); ++i) {
+    const ControlLayout& spec = kMainWindowControls[i];
+    controls_[i] = MakeControl(spec);
+    controls_[i]->setObjectName(ToQString(spec.name));
+    controls_[i]->setGeometry(ToQRect(spec.place));
   }
-  forumEdit_->setFocus();
+  QWidget* previous = nullptr;
+  for (const ControlRole role : kMainWindowTabOrder) {
+    QWidget* control = Control(role);
+    if (previous != nullptr) setTabOrder(previous, control);
+    control->installEventFilter(this);
+    previous = control;
+  }
+  Control(kMainWindowTabOrder[0])->setFocus();
+}
 
-  connect(extractButton_, &QPushButton::clicked, this,
-          [this] { RunCommand([this] { commands_.OnExtractClicked(); }); });
-  connect(saveButton_, &QPushButton::clicked, this,
-          [this] { RunCommand([this] { commands_.OnSaveClicked(); }); });
+QWidget* MainWindow::MakeControl(const ControlLayout& spec) {
+  const QString caption = ToQString(spec.caption);
+  switch (spec.role) {
+    case ControlRole::kStaticText:
+      return MakeLabel(caption, this);
+    case ControlRole::kForumName:
+      forumEdit_ = MakeLine(this);
+      forumEdit_->setText(caption);
+      return forumEdit_;
+    case ControlRole::kResults:
+      resultsEdit_ = MakeBox(this);
+      connect(resultsEdit_->document(), &QTextDocument::contentsChanged, this,
+              [this] { resultsEdits_.OnChanged(); });
+      return resultsEdit_;
+    case ControlRole::kProgress:
+      progressLabel_ = MakeLabel(caption, this);
+      return progressLabel_;
+    case ControlRole::kExtract:
+      return CommandButton(caption, [this] { commands_.OnExtractClicked(); });
+    case ControlRole::kSave:
+      return CommandButton(caption, [this] { commands_.OnSaveClicked(); });
+    case ControlRole::kContactLink:
+      return new HyperlinkBox(
+          caption, [this] { return commands_.OnLinkClicked(Link::Contact); }, this);
+    case ControlRole::kWebSiteLink:
+      return new HyperlinkBox(
+          caption, [this] { return commands_.OnLinkClicked(Link::WebSite); }, this);
+  }
+  return nullptr;
+}
+
+QPushButton* MainWindow::CommandButton(const QString& caption, std::function<void()> command) {
+  QPushButton* button = MakeButton(caption, this);
+  connect(button, &QPushButton::clicked, this, [this, command] { RunCommand(command); });
+  return button;
+}
+
+QWidget* MainWindow::Control(ControlRole role) const {
+  return controls_[MainWindowControlIndex(role)];
 }
 
 QPoint MainWindow::CentredPosition() const {
   const QScreen* screen = QGuiApplication::primaryScreen();
   if (screen == nullptr) return {0, 0};
   const QRect area = screen->geometry();
-  return {area.x() + (area.width() - kWindowWidth) / 2,
-          area.y() + (area.height() - kWindowHeight) / 2};
+  return {area.x() + (area.width() - kMainWindowWidth) / 2,
+          area.y() + (area.height() - kMainWindowHeight) / 2};
 }
 
 void MainWindow::FitToFrame() {
@@ -202,8 +221,8 @@ void MainWindow::FitToFrame() {
                          frame.right() - client.right(), frame.bottom() - client.bottom());
   if (frameMargins_ == margins) return;
   frameMargins_ = margins;
-  setFixedSize(kWindowWidth - margins.left() - margins.right(),
-               kWindowHeight - margins.top() - margins.bottom());
+  setFixedSize(kMainWindowWidth - margins.left() - margins.right(),
+               kMainWindowHeight - margins.top() - margins.bottom());
   // A top-level window's position is that of its frame.
   move(CentredPosition());
 }
@@ -266,14 +285,11 @@ Text MainWindow::Results() {
 
 void MainWindow::SetResults(const Text& text) {
   SetBoxText(*resultsEdit_, text);
-  ++resultsEdits_;
+  resultsEdits_.OnReplaced();
 }
 
 Text MainWindow::AppendResults(const Text& text) {
-  appending_ = true;
-  const Text piece = AppendBoxText(*resultsEdit_, text);
-  appending_ = false;
-  return piece;
+  return resultsEdits_.Appending([&] { return AppendBoxText(*resultsEdit_, text); });
 }
 
 void MainWindow::SetProgress(const Text& caption) {

@@ -5,15 +5,19 @@
 #include <QPoint>
 #include <QPointer>
 #include <QWidget>
+#include <array>
 #include <cstdint>
 #include <deque>
 #include <functional>
+#include <iterator>
 #include <memory>
 #include <optional>
 
 #include "app/front_end.h"
 #include "app/harvest.h"
 #include "app/main_window_commands.h"
+#include "app/main_window_layout.h"
+#include "app/results_edit_counter.h"
 #include "app/settings.h"
 #include "base/types.h"
 
@@ -24,13 +28,10 @@ class QLabel;
 
 namespace velunar {
 
-class HyperlinkBox;
-
-// The program's only window: its controls, their look and geometry, and the wiring of
-// their events to the commands. Its controls carry their names as objectName: 编辑框1,
-// 编辑框2, 按钮1, 按钮2, 标签1, 标签2, 标签3, 超级链接框1, 超级链接框2. It loads the
-// results file while it is built, before it is first shown, and must not be deleted while
-// a command of it runs.
+// The program's only window: the controls of kMainWindowControls as Qt widgets, their
+// look, and the wiring of their events to the commands. Each control carries its name as
+// objectName. It loads the results file while it is built, before it is first shown, and
+// must not be deleted while a command of it runs.
 class MainWindow : public QWidget, public FrontEnd {
   Q_OBJECT
 
@@ -45,7 +46,7 @@ class MainWindow : public QWidget, public FrontEnd {
   Text Results() override;
   void SetResults(const Text& text) override;
   Text AppendResults(const Text& text) override;
-  std::uint64_t ResultsEditCount() const override { return resultsEdits_; }
+  std::uint64_t ResultsEditCount() const override { return resultsEdits_.Value(); }
   void SetProgress(const Text& caption) override;
   int AskInteger(const Text& prompt, const Text& title, int target) override;
   void ShowMessage(const Text& text) override;
@@ -60,6 +61,10 @@ class MainWindow : public QWidget, public FrontEnd {
 
  private:
   void BuildControls();
+  QWidget* MakeControl(const ControlLayout& spec);
+  // A push button whose click runs `command` (see RunCommand).
+  QPushButton* CommandButton(const QString& caption, std::function<void()> command);
+  QWidget* Control(ControlRole role) const;
   // Gives the results box its size while it is still empty.
   void SizeResultsBox();
   // Sizes the client area so that the whole window, frame included, has the fixed size,
@@ -96,21 +101,17 @@ class MainWindow : public QWidget, public FrontEnd {
   };
 
   MainWindowCommands commands_;
+  // In the order of kMainWindowControls.
+  std::array<QWidget*, std::size(kMainWindowControls)> controls_{};
   QLineEdit* forumEdit_ = nullptr;
-  QPushButton* extractButton_ = nullptr;
-  QPushButton* saveButton_ = nullptr;
   QPlainTextEdit* resultsEdit_ = nullptr;
   QLabel* progressLabel_ = nullptr;
-  HyperlinkBox* contactLink_ = nullptr;
-  HyperlinkBox* websiteLink_ = nullptr;
   bool closed_ = false;
   InputHold inputHold_{*this};
   bool waiting_ = false;
   std::deque<HeldEvent> held_;
   std::optional<QMargins> frameMargins_;
-  // Counts the changes of 编辑框2 other than appends.
-  std::uint64_t resultsEdits_ = 0;
-  bool appending_ = false;
+  ResultsEditCounter resultsEdits_;
 };
 
 }  // namespace velunar

@@ -2,10 +2,13 @@
 
 #include <QMessageBox>
 
+#include "app/dialog_texts.h"
+#include "ui/qt/qt_text.h"
+
 namespace velunar {
 
 void ShowMessageBox(const QString& text, const QString& title) {
-  QMessageBox box(QMessageBox::NoIcon, title.isEmpty() ? QStringLiteral("信息：") : title, text,
+  QMessageBox box(QMessageBox::NoIcon, title.isEmpty() ? ToQString(kMessageBoxTitle) : title, text,
                   QMessageBox::Ok);
   box.setObjectName(QStringLiteral("messageBox"));
   box.setTextFormat(Qt::PlainText);

@@ -37,26 +37,15 @@ std::size_t PieceEnd(std::string_view text, std::size_t at) {
   return lf == std::string_view::npos ? text.size() : lf + 1;
 }
 
-// CR LF, lone CR and lone LF each become one line break of the box, replaced in place.
-QString ToBoxString(std::string_view text) {
-  std::u16string units = platform::ToUtf16(text, Charset::kProgram);
-  std::size_t kept = 0;
-  for (std::size_t i = 0; i < units.size(); ++i) {
-    char16_t c = units[i];
-    if (c == u'\r') {
-      c = u'\n';
-      if (i + 1 < units.size() && units[i + 1] == u'\n') ++i;
-    }
-    units[kept++] = c;
-  }
-  return QString::fromUtf16(units.data(), static_cast<qsizetype>(kept));
-}
-
 }  // namespace
 
-QString ToQString(const Text& text) {
+QString ToQString(std::string_view text) {
   const std::u16string units = platform::ToUtf16(text, Charset::kProgram);
   return QString::fromUtf16(units.data(), static_cast<qsizetype>(units.size()));
+}
+
+QString ToQString(std::u16string_view text) {
+  return QString::fromUtf16(text.data(), static_cast<qsizetype>(text.size()));
 }
 
 Text ToText(QStringView text) {
@@ -74,7 +63,7 @@ Text BoxText(const QPlainTextEdit& box) {
 
 void SetBoxText(QPlainTextEdit& box, const Text& text) {
   std::size_t at = PieceEnd(text, 0);
-  box.setPlainText(ToBoxString(std::string_view(text).substr(0, at)));
+  box.setPlainText(ToQString(std::string_view(text).substr(0, at)));
   if (at == text.size()) return;
   // The rest goes in at the end as one edit that nobody can undo; the caret stays at the
   // start and the box counts as unchanged, as after setPlainText.
@@ -86,7 +75,7 @@ void SetBoxText(QPlainTextEdit& box, const Text& text) {
   cursor.beginEditBlock();
   while (at < text.size()) {
     const std::size_t end = PieceEnd(text, at);
-    cursor.insertText(ToBoxString(std::string_view(text).substr(at, end - at)));
+    cursor.insertText(ToQString(std::string_view(text).substr(at, end - at)));
     at = end;
   }
   cursor.endEditBlock();
@@ -95,7 +84,7 @@ void SetBoxText(QPlainTextEdit& box, const Text& text) {
 }
 
 Text AppendBoxText(QPlainTextEdit& box, const Text& text) {
-  const QString piece = ToBoxString(text);
+  const QString piece = ToQString(text);
   QTextDocument& document = *box.document();
   // Turning undo off drops its history, so neither this piece nor what came before it
   // can be undone into a state the program never saw.

@@ -2,6 +2,7 @@
 
 #include <QString>
 #include <QStringView>
+#include <string_view>
 
 #include "base/types.h"
 
@@ -12,8 +13,10 @@ namespace velunar {
 
 // Text in the program's code page to and from Qt's UTF-16, byte for byte as it is: line
 // breaks are not touched here.
-QString ToQString(const Text& text);
+QString ToQString(std::string_view text);
 Text ToText(QStringView text);
+// The program's own captions, which are UTF-16 already.
+QString ToQString(std::u16string_view text);
 
 // Edit boxes as the program reads and writes them. A multi-line box gives every line break
 // as CR LF; given text may break its lines with CR LF, CR or LF.

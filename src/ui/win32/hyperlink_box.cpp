@@ -1,5 +1,6 @@
 #include "ui/win32/hyperlink_box.h"
 
+#include "ui/win32/color_ref.h"
 #include "ui/win32/wide_text.h"
 
 namespace velunar::win32 {
@@ -13,10 +14,7 @@ struct LinkState {
   bool hovered = false;
   bool visited = false;
 
-  COLORREF TextColor() const {
-    if (hovered) return kLinkHoverColor;
-    return visited ? kLinkVisitedColor : kLinkRestColor;
-  }
+  COLORREF TextColor() const { return ToColorRef(LinkTextColor(hovered, visited)); }
 };
 
 LinkState* StateOf(HWND box) {

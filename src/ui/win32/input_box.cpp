@@ -5,6 +5,7 @@
 #include <commctrl.h>
 #include <imm.h>
 
+#include "app/dialog_texts.h"
 #include "app/integer_entry.h"
 #include "ui/win32/wide_text.h"
 
@@ -19,7 +20,6 @@ struct BoxState {
 
 // Layout in pixels at 96 DPI.
 constexpr int kMargin = 12;
-constexpr int kEntryWidth = 280;
 constexpr int kPromptHeight = 16;
 constexpr int kEntryHeight = 22;
 constexpr int kButtonHeight = 26;
@@ -27,13 +27,11 @@ constexpr int kOkWidth = 100;
 constexpr int kCancelWidth = 80;
 constexpr int kGap = 8;
 
-// Of the printable characters typed, the entry takes the digits and "-" only.
+// Typed characters go through IntegerEntryTakes.
 LRESULT CALLBACK EntryProc(HWND entry, UINT message, WPARAM wParam, LPARAM lParam, UINT_PTR id,
                            DWORD_PTR) {
   if (message == WM_CHAR) {
-    const auto c = static_cast<wchar_t>(wParam);
-    const bool printable = c >= 0x20 && c != 0x7F;
-    if (printable && !((c >= L'0' && c <= L'9') || c == L'-')) return 0;
+    if (!IntegerEntryTakes(static_cast<char16_t>(wParam))) return 0;
   } else if (message == WM_NCDESTROY) {
     RemoveWindowSubclass(entry, EntryProc, id);
   }
@@ -52,7 +50,8 @@ HWND AddControl(HWND box, const wchar_t* kind, const wchar_t* text, DWORD style,
 }
 
 void Build(HWND box, const BoxState& state) {
-  SetWindowTextW(box, state.title.empty() ? L"请输入：" : state.title.c_str());
+  SetWindowTextW(box,
+                 state.title.empty() ? ToWide(kInputBoxDefaultTitle).c_str() : state.title.c_str());
   const HDC screen = GetDC(nullptr);
   const int dpi = GetDeviceCaps(screen, LOGPIXELSY);
   ReleaseDC(nullptr, screen);
@@ -64,21 +63,21 @@ void Build(HWND box, const BoxState& state) {
   int top = kMargin;
   if (!state.prompt.empty()) {
     AddControl(box, L"STATIC", state.prompt.c_str(), SS_LEFTNOWORDWRAP | SS_NOPREFIX, 0,
-               kInputPromptId, rect(kMargin, top, kEntryWidth, kPromptHeight));
+               kInputPromptId, rect(kMargin, top, kInputEntryWidth, kPromptHeight));
     top += kPromptHeight + kGap / 2;
   }
   const HWND entry = AddControl(box, L"EDIT", L"", WS_TABSTOP | ES_AUTOHSCROLL, WS_EX_CLIENTEDGE,
-                                kInputEntryId, rect(kMargin, top, kEntryWidth, kEntryHeight));
+                                kInputEntryId, rect(kMargin, top, kInputEntryWidth, kEntryHeight));
   SendMessageW(entry, EM_SETLIMITTEXT, 0, 0);
   // Composed input would pass the key filter by.
   ImmAssociateContextEx(entry, nullptr, 0);
   SetWindowSubclass(entry, EntryProc, 0, 0);
   top += kEntryHeight + kMargin;
-  const int right = kMargin + kEntryWidth;
-  AddControl(box, L"BUTTON", L"确认输入(&O)", WS_TABSTOP | BS_DEFPUSHBUTTON, 0, IDOK,
-             rect(right - kCancelWidth - kGap - kOkWidth, top, kOkWidth, kButtonHeight));
-  AddControl(box, L"BUTTON", L"取消(&C)", WS_TABSTOP | BS_PUSHBUTTON, 0, IDCANCEL,
-             rect(right - kCancelWidth, top, kCancelWidth, kButtonHeight));
+  const int right = kMargin + kInputEntryWidth;
+  AddControl(box, L"BUTTON", ToWide(kInputOkCaption).c_str(), WS_TABSTOP | BS_DEFPUSHBUTTON, 0,
+             IDOK, rect(right - kCancelWidth - kGap - kOkWidth, top, kOkWidth, kButtonHeight));
+  AddControl(box, L"BUTTON", ToWide(kInputCancelCaption).c_str(), WS_TABSTOP | BS_PUSHBUTTON, 0,
+             IDCANCEL, rect(right - kCancelWidth, top, kCancelWidth, kButtonHeight));
 
   // The frame around that client area, centred over the owner (or the screen).
   RECT frame = rect(0, 0, right + kMargin, top + kButtonHeight + kMargin);

@@ -10,10 +10,11 @@ namespace velunar::win32 {
 inline constexpr int kInputPromptId = 100;
 inline constexpr int kInputEntryId = 101;
 
-// The modal integer input box owned by `owner`: the prompt above an entry that takes only
-// typed digits and "-" (pasted text goes in as it is), "确认输入(&O)" and "取消(&C)". The
-// caption is `title`, or "请输入：" when that is empty. Gives the entry's value when
-// confirmed and `target` when cancelled, escaped or closed.
+// The modal integer input box owned by `owner` (app/dialog_texts.h): the prompt above an
+// entry that takes only the typed characters IntegerEntryTakes (pasted text goes in as it
+// is), the OK and Cancel buttons. The caption is `title`, or the default title when that
+// is empty. Gives the entry's value when confirmed and `target` when cancelled, escaped or
+// closed.
 int RunIntegerInputBox(HWND owner, const std::wstring& prompt, const std::wstring& title,
                        int target);
 

@@ -4,10 +4,14 @@
 // After windows.h, which they build on.
 #include <commctrl.h>
 
-#include <algorithm>
 #include <iterator>
+#include <optional>
+#include <string>
 #include <utility>
 
+#include "app/dialog_texts.h"
+#include "app/window_colors.h"
+#include "ui/win32/color_ref.h"
 #include "ui/win32/hyperlink_box.h"
 #include "ui/win32/input_box.h"
 #include "ui/win32/resource.h"
@@ -18,37 +22,7 @@ namespace velunar::win32 {
 namespace {
 
 constexpr wchar_t kClassName[] = L"VelunarMainWindow";
-constexpr int kWindowWidth = 530;
-constexpr int kWindowHeight = 397;
 constexpr DWORD kWindowStyle = WS_OVERLAPPED | WS_CAPTION | WS_SYSMENU | WS_MINIMIZEBOX;
-
-enum class Kind { kLabel, kLine, kButton, kBox, kLink };
-
-struct ControlSpec {
-  std::wstring_view name;
-  Kind kind;
-  RECT place;  // left, top, right, bottom at 96 DPI
-  const wchar_t* caption;
-};
-
-RECT At(int left, int top, int width, int height) {
-  return {left, top, left + width, top + height};
-}
-
-// In tab order of the controls that take the focus: 编辑框1, 按钮1, 编辑框2, 按钮2.
-const ControlSpec kLayout[] = {
-    {L"标签1", Kind::kLabel, At(40, 16, 136, 24), L"请输入贴吧名称："},
-    {L"标签2", Kind::kLabel, At(216, 16, 288, 16), L"作用：发贴方便直接复制 @用户名 你懂的"},
-    {L"编辑框1", Kind::kLine, At(24, 56, 216, 24), L""},
-    {L"按钮1", Kind::kButton, At(288, 48, 80, 32), L"提取"},
-    {L"编辑框2", Kind::kBox, At(16, 96, 488, 224), L""},
-    {L"按钮2", Kind::kButton, At(392, 48, 80, 32), L"保存"},
-    {L"标签3", Kind::kLabel, At(16, 336, 88, 24), L"标签"},
-    {L"超级链接框2", Kind::kLink, At(128, 336, 160, 24), L"联系QQ"},
-    {L"超级链接框1", Kind::kLink, At(336, 336, 160, 24), L"我的网站"},
-};
-
-constexpr std::wstring_view kTabOrder[] = {L"编辑框1", L"按钮1", L"编辑框2", L"按钮2"};
 
 // The program's icon at the size the system asks for by `metric`.
 HICON ProgramIcon(HINSTANCE instance, int metric) {
@@ -70,9 +44,8 @@ bool IsNonClientButton(UINT message) {
 }  // namespace
 
 int ControlId(std::wstring_view name) {
-  const auto it = std::find(kControlNames.begin(), kControlNames.end(), name);
-  if (it == kControlNames.end()) return 0;
-  return kFirstControlId + static_cast<int>(it - kControlNames.begin());
+  const std::optional<std::size_t> index = MainWindowControlIndex(AsUtf16(name));
+  return index ? kFirstControlId + static_cast<int>(*index) : 0;
 }
 
 HWND FindControl(HWND window, std::wstring_view name) {
@@ -102,12 +75,12 @@ MainWindow::MainWindow(Settings settings, Transport& transport)
     RegisterClassExW(&wc);
   }
   // The whole window, frame included, has the fixed size, centred on the primary screen.
-  const int width = MulDiv(kWindowWidth, dpi_, 96);
-  const int height = MulDiv(kWindowHeight, dpi_, 96);
+  const int width = MulDiv(kMainWindowWidth, dpi_, 96);
+  const int height = MulDiv(kMainWindowHeight, dpi_, 96);
   const int left = (GetSystemMetrics(SM_CXSCREEN) - width) / 2;
   const int top = (GetSystemMetrics(SM_CYSCREEN) - height) / 2;
-  CreateWindowExW(0, kClassName, L"Velunar", kWindowStyle, left, top, width, height, nullptr,
-                  nullptr, instance, this);
+  CreateWindowExW(0, kClassName, ToWide(kMainWindowCaption).c_str(), kWindowStyle, left, top, width,
+                  height, nullptr, nullptr, instance, this);
   if (window_ == nullptr) return;
   SendMessageW(window_, WM_SETICON, ICON_BIG, reinterpret_cast<LPARAM>(bigIcon_));
   SendMessageW(window_, WM_SETICON, ICON_SMALL, reinterpret_cast<LPARAM>(smallIcon_));
@@ -124,59 +97,63 @@ MainWindow::~MainWindow() {
 void MainWindow::BuildControls() {
   const HINSTANCE instance = GetModuleHandleW(nullptr);
   const auto font = reinterpret_cast<WPARAM>(GetStockObject(DEFAULT_GUI_FONT));
-  for (const ControlSpec& spec : kLayout) {
-    const int id = ControlId(spec.name);
+  for (std::size_t i = 0; i < std::size(kMainWindowControls); ++i) {
+    const ControlLayout& spec = kMainWindowControls[i];
+    const int id = kFirstControlId + static_cast<int>(i);
     const RECT place{MulDiv(spec.place.left, dpi_, 96), MulDiv(spec.place.top, dpi_, 96),
-                     MulDiv(spec.place.right, dpi_, 96), MulDiv(spec.place.bottom, dpi_, 96)};
+                     MulDiv(spec.place.left + spec.place.width, dpi_, 96),
+                     MulDiv(spec.place.top + spec.place.height, dpi_, 96)};
+    const std::wstring caption = ToWide(spec.caption);
     HWND control = nullptr;
-    if (spec.kind == Kind::kLink) {
-      const Link link = spec.name == L"超级链接框2" ? Link::Contact : Link::WebSite;
-      control = CreateHyperlinkBox(window_, id, spec.caption, place,
+    if (spec.kind == ControlKind::kLink) {
+      const Link link = spec.role == ControlRole::kContactLink ? Link::Contact : Link::WebSite;
+      control = CreateHyperlinkBox(window_, id, caption.c_str(), place,
                                    [this, link] { return commands_.OnLinkClicked(link); });
     } else {
       const wchar_t* windowClass = L"STATIC";
       DWORD style = WS_CHILD | WS_VISIBLE;
       DWORD exStyle = 0;
       switch (spec.kind) {
-        case Kind::kLabel:
+        case ControlKind::kLabel:
           // One line, cut at the right edge, centred vertically; "&" is no mnemonic.
           style |= SS_LEFTNOWORDWRAP | SS_CENTERIMAGE | SS_NOPREFIX;
           break;
-        case Kind::kLine:
+        case ControlKind::kLine:
           windowClass = L"EDIT";
           style |= WS_TABSTOP | ES_LEFT | ES_AUTOHSCROLL;
           exStyle = WS_EX_CLIENTEDGE;
           break;
-        case Kind::kBox:
+        case ControlKind::kBox:
           windowClass = L"EDIT";
           style |=
               WS_TABSTOP | WS_VSCROLL | ES_LEFT | ES_MULTILINE | ES_AUTOVSCROLL | ES_WANTRETURN;
           exStyle = WS_EX_CLIENTEDGE;
           break;
-        case Kind::kButton:
+        case ControlKind::kButton:
           windowClass = L"BUTTON";
           style |= WS_TABSTOP | BS_PUSHBUTTON | BS_CENTER | BS_VCENTER | BS_MULTILINE;
           break;
-        case Kind::kLink:
+        case ControlKind::kLink:
           break;
       }
       control =
-          CreateWindowExW(exStyle, windowClass, spec.caption, style, place.left, place.top,
+          CreateWindowExW(exStyle, windowClass, caption.c_str(), style, place.left, place.top,
                           place.right - place.left, place.bottom - place.top, window_,
                           reinterpret_cast<HMENU>(static_cast<INT_PTR>(id)), instance, nullptr);
       // Edit boxes hold as much as the system allows.
-      if (spec.kind == Kind::kLine || spec.kind == Kind::kBox) {
+      if (spec.kind == ControlKind::kLine || spec.kind == ControlKind::kBox) {
         SendMessageW(control, EM_SETLIMITTEXT, 0, 0);
       }
-      if (spec.kind == Kind::kBox) KeepLineBreaksOnPaste(control);
+      if (spec.kind == ControlKind::kBox) KeepLineBreaksOnPaste(control);
     }
     SendMessageW(control, WM_SETFONT, font, FALSE);
   }
-  lastFocus_ = Control(kTabOrder[0]);
+  lastFocus_ = Control(kMainWindowTabOrder[0]);
 }
 
-HWND MainWindow::Control(std::wstring_view name) const {
-  return window_ == nullptr ? nullptr : FindControl(window_, name);
+HWND MainWindow::Control(ControlRole role) const {
+  if (window_ == nullptr) return nullptr;
+  return GetDlgItem(window_, kFirstControlId + static_cast<int>(MainWindowControlIndex(role)));
 }
 
 void MainWindow::Show() {
@@ -188,21 +165,21 @@ void MainWindow::Show() {
 
 void MainWindow::FocusRemembered() {
   if (lastFocus_ == nullptr || !IsWindowVisible(lastFocus_) || !IsWindowEnabled(lastFocus_)) {
-    lastFocus_ = Control(kTabOrder[0]);
+    lastFocus_ = Control(kMainWindowTabOrder[0]);
   }
   SetFocus(lastFocus_);
 }
 
 void MainWindow::MoveFocus(int step) {
   const HWND focus = GetFocus();
-  const int count = static_cast<int>(std::size(kTabOrder));
+  const int count = static_cast<int>(std::size(kMainWindowTabOrder));
   int at = 0;
   for (int i = 0; i < count; ++i) {
-    if (Control(kTabOrder[i]) == focus) at = i;
+    if (Control(kMainWindowTabOrder[i]) == focus) at = i;
   }
   // The next control that is visible and enabled, if any.
   for (int i = 1; i <= count; ++i) {
-    const HWND next = Control(kTabOrder[((at + step * i) % count + count) % count]);
+    const HWND next = Control(kMainWindowTabOrder[((at + step * i) % count + count) % count]);
     if (IsWindowVisible(next) && IsWindowEnabled(next)) {
       SetFocus(next);
       return;
@@ -229,7 +206,7 @@ bool MainWindow::PreTranslate(const MSG& message) {
     case VK_RETURN:
       // Only the results box takes Enter; elsewhere it does nothing at all.
       if (shift || others) return false;
-      return GetFocus() != Control(L"编辑框2");
+      return GetFocus() != Control(ControlRole::kResults);
     default:
       return false;
   }
@@ -269,31 +246,33 @@ LRESULT MainWindow::OnMessage(UINT message, WPARAM wParam, LPARAM lParam) {
         Hold(click);
         return 0;
       }
-      if (HIWORD(wParam) == BN_CLICKED && from == Control(L"按钮1")) {
+      if (HIWORD(wParam) == BN_CLICKED && from == Control(ControlRole::kExtract)) {
         commands_.OnExtractClicked();
         return 0;
       }
-      if (HIWORD(wParam) == BN_CLICKED && from == Control(L"按钮2")) {
+      if (HIWORD(wParam) == BN_CLICKED && from == Control(ControlRole::kSave)) {
         commands_.OnSaveClicked();
         return 0;
       }
-      if (HIWORD(wParam) == EN_CHANGE && from == Control(L"编辑框2") && !appending_) {
-        ++resultsEdits_;
+      if (HIWORD(wParam) == EN_CHANGE && from == Control(ControlRole::kResults)) {
+        resultsEdits_.OnChanged();
         return 0;
       }
       break;
     }
     case WM_CTLCOLORSTATIC: {
       const auto dc = reinterpret_cast<HDC>(wParam);
-      SetTextColor(dc, RGB(0, 0, 0));
+      SetTextColor(dc, ToColorRef(kControlTextColor));
       SetBkColor(dc, GetSysColor(COLOR_BTNFACE));
       return reinterpret_cast<LRESULT>(GetSysColorBrush(COLOR_BTNFACE));
     }
     case WM_CTLCOLOREDIT: {
       const auto dc = reinterpret_cast<HDC>(wParam);
-      SetTextColor(dc, RGB(0, 0, 0));
-      SetBkColor(dc, RGB(255, 255, 255));
-      return reinterpret_cast<LRESULT>(GetStockObject(WHITE_BRUSH));
+      SetTextColor(dc, ToColorRef(kControlTextColor));
+      SetBkColor(dc, ToColorRef(kEditBackgroundColor));
+      // The DC's own brush, so that no brush of ours has to live as long as the box.
+      SetDCBrushColor(dc, ToColorRef(kEditBackgroundColor));
+      return reinterpret_cast<LRESULT>(GetStockObject(DC_BRUSH));
     }
     case WM_ACTIVATE:
       if (LOWORD(wParam) == WA_INACTIVE) {
@@ -327,30 +306,30 @@ LRESULT MainWindow::OnMessage(UINT message, WPARAM wParam, LPARAM lParam) {
 }
 
 Text MainWindow::ForumName() {
-  return closed_ ? Text() : FromWide(WindowText(Control(L"编辑框1")));
+  return closed_ ? Text() : FromWide(WindowText(Control(ControlRole::kForumName)));
 }
 
 Text MainWindow::Results() {
-  return closed_ ? Text() : FromBoxWide(WindowText(Control(L"编辑框2")));
+  return closed_ ? Text() : FromBoxWide(WindowText(Control(ControlRole::kResults)));
 }
 
 void MainWindow::SetResults(const Text& text) {
   if (closed_) return;
-  const HWND box = Control(L"编辑框2");
+  const HWND box = Control(ControlRole::kResults);
   SetWindowTextW(box, ToBoxWide(text).c_str());
   SendMessageW(box, EM_EMPTYUNDOBUFFER, 0, 0);
-  ++resultsEdits_;
+  resultsEdits_.OnReplaced();
 }
 
 Text MainWindow::AppendResults(const Text& text) {
   const std::wstring piece = ToBoxWide(text);
   if (closed_) return FromWide(piece);
-  const HWND box = Control(L"编辑框2");
+  const HWND box = Control(ControlRole::kResults);
   const int end = GetWindowTextLengthW(box);
-  appending_ = true;
-  SendMessageW(box, EM_SETSEL, end, end);
-  SendMessageW(box, EM_REPLACESEL, FALSE, reinterpret_cast<LPARAM>(piece.c_str()));
-  appending_ = false;
+  resultsEdits_.Appending([&] {
+    SendMessageW(box, EM_SETSEL, end, end);
+    SendMessageW(box, EM_REPLACESEL, FALSE, reinterpret_cast<LPARAM>(piece.c_str()));
+  });
   // Nothing before the append can be undone into a state the program never saw.
   SendMessageW(box, EM_EMPTYUNDOBUFFER, 0, 0);
   SendMessageW(box, EM_SCROLLCARET, 0, 0);
@@ -358,7 +337,7 @@ Text MainWindow::AppendResults(const Text& text) {
 }
 
 void MainWindow::SetProgress(const Text& caption) {
-  if (!closed_) SetWindowTextW(Control(L"标签3"), ToWide(caption).c_str());
+  if (!closed_) SetWindowTextW(Control(ControlRole::kProgress), ToWide(caption).c_str());
 }
 
 int MainWindow::AskInteger(const Text& prompt, const Text& title, int target) {
@@ -368,7 +347,8 @@ int MainWindow::AskInteger(const Text& prompt, const Text& title, int target) {
 
 void MainWindow::ShowMessage(const Text& text) {
   // No owner, modal for every window of the program.
-  MessageBoxW(nullptr, ToWide(text).c_str(), L"信息：", MB_OK | MB_TASKMODAL);
+  MessageBoxW(nullptr, ToWide(text).c_str(), ToWide(kMessageBoxTitle).c_str(),
+              MB_OK | MB_TASKMODAL);
 }
 
 bool MainWindow::HandlePendingInput() {

@@ -9,15 +9,14 @@
 
 #include "app/front_end.h"
 #include "app/main_window_commands.h"
+#include "app/main_window_layout.h"
+#include "app/results_edit_counter.h"
 #include "app/settings.h"
 
 namespace velunar::win32 {
 
 // The controls are found by name through their ids: a control's id is kFirstControlId
-// plus its place in this table.
-inline constexpr std::array<std::wstring_view, 9> kControlNames = {
-    L"标签1", L"标签2", L"编辑框1",     L"按钮1",      L"编辑框2",
-    L"按钮2", L"标签3", L"超级链接框2", L"超级链接框1"};
+// plus its place in kMainWindowControls.
 inline constexpr int kFirstControlId = 1001;
 
 // The id of the control with that name; 0 when there is none.
@@ -25,7 +24,8 @@ int ControlId(std::wstring_view name);
 // The control of `window` with that name; null when there is none.
 HWND FindControl(HWND window, std::wstring_view name);
 
-// The program's only window. Built hidden with its controls, it loads the results file
+// The program's only window: the controls of kMainWindowControls as Win32 controls, their
+// look, and the wiring of their events to the commands. Built hidden, it loads the results file
 // before Show(). Handle() is null when the window could not be made. The object outlives
 // its window: once closed it answers as an empty window and touches no control.
 class MainWindow final : public FrontEnd {
@@ -50,7 +50,7 @@ class MainWindow final : public FrontEnd {
   Text Results() override;
   void SetResults(const Text& text) override;
   Text AppendResults(const Text& text) override;
-  std::uint64_t ResultsEditCount() const override { return resultsEdits_; }
+  std::uint64_t ResultsEditCount() const override { return resultsEdits_.Value(); }
   void SetProgress(const Text& caption) override;
   int AskInteger(const Text& prompt, const Text& title, int target) override;
   void ShowMessage(const Text& text) override;
@@ -61,7 +61,7 @@ class MainWindow final : public FrontEnd {
   static LRESULT CALLBACK Proc(HWND window, UINT message, WPARAM wParam, LPARAM lParam);
   LRESULT OnMessage(UINT message, WPARAM wParam, LPARAM lParam);
   void BuildControls();
-  HWND Control(std::wstring_view name) const;
+  HWND Control(ControlRole role) const;
   void MoveFocus(int step);
   void FocusRemembered();
   // Runs one message through the window's keys, then to its window.
@@ -86,12 +86,11 @@ class MainWindow final : public FrontEnd {
   int dpi_ = 96;
   bool closed_ = false;
   bool quitWhenClosed_ = false;
-  bool appending_ = false;
   // A page is in flight.
   bool waiting_ = false;
   // ✕ pressed while a page is in flight; released over it, the window closes.
   bool closePressed_ = false;
-  std::uint64_t resultsEdits_ = 0;
+  ResultsEditCounter resultsEdits_;
   std::deque<HeldMessage> held_;
 };
 

@@ -4,6 +4,7 @@
 // After windows.h, which they build on.
 #include <commctrl.h>
 
+#include "app/dialog_texts.h"
 #include "app/program.h"
 #include "ui/win32/main_window.h"
 #include "ui/win32/wide_text.h"
@@ -17,7 +18,8 @@ int ProgramStart() {
 
   MainWindow window(session.settings(), session.transport());
   if (window.Handle() == nullptr) {
-    MessageBoxW(nullptr, ToWide(WindowFailedMessage()).c_str(), L"信息：", MB_OK | MB_TASKMODAL);
+    MessageBoxW(nullptr, ToWide(WindowFailedMessage()).c_str(), ToWide(kMessageBoxTitle).c_str(),
+                MB_OK | MB_TASKMODAL);
     return kWindowFailedExitCode;
   }
   window.QuitWhenClosed();

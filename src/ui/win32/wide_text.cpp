@@ -15,14 +15,19 @@ std::wstring ToWide(std::string_view text) {
 }
 
 Text FromWide(std::wstring_view text) {
-  return platform::FromUtf16({reinterpret_cast<const char16_t*>(text.data()), text.size()},
-                             Charset::kProgram);
+  return platform::FromUtf16(AsUtf16(text), Charset::kProgram);
+}
+
+std::wstring ToWide(std::u16string_view text) {
+  return {text.begin(), text.end()};
+}
+
+std::u16string_view AsUtf16(std::wstring_view text) {
+  return {reinterpret_cast<const char16_t*>(text.data()), text.size()};
 }
 
 std::wstring WithBoxLineBreaks(std::wstring_view text) {
-  const std::u16string box =
-      WithCrLfLineBreaks({reinterpret_cast<const char16_t*>(text.data()), text.size()});
-  return {box.begin(), box.end()};
+  return ToWide(WithCrLfLineBreaks(AsUtf16(text)));
 }
 
 std::wstring ToBoxWide(std::string_view text) {

@@ -13,6 +13,9 @@ namespace velunar::win32 {
 // byte as it is: line breaks are not touched here.
 std::wstring ToWide(std::string_view text);
 Text FromWide(std::wstring_view text);
+// The program's own captions, which are UTF-16 already, and back.
+std::wstring ToWide(std::u16string_view text);
+std::u16string_view AsUtf16(std::wstring_view text);
 
 // Text as the results box holds it, and the box's text as the program reads it: every
 // line break as CR LF (app/line_breaks.h).
