@@ -6,6 +6,7 @@
 #include "app/program_text.h"
 #include "app/results_file.h"
 #include "base/text_ops.h"
+#include "platform/error_text.h"
 #include "platform/files.h"
 #include "platform/opener.h"
 #include "platform/process.h"
@@ -23,6 +24,18 @@ struct SaveTexts {
 const SaveTexts& Texts() {
   static const SaveTexts texts;
   return texts;
+}
+
+// The system's words for why the save failed, and for why the old content could not be put
+// back when that failed too.
+Text SaveFailureReason(const platform::SaveResult& saved) {
+  std::string reason = platform::SystemReason(saved.error);
+  if (saved.putBackError) {
+    reason +=
+        " (the old content could not be put back: " + platform::SystemReason(saved.putBackError) +
+        ")";
+  }
+  return SystemText(reason);
 }
 
 }  // namespace
@@ -48,8 +61,8 @@ void MainWindowCommands::OnSaveClicked() {
   Text results = ui_.Results();
   std::erase(results, '\0');
   const platform::SaveResult saved = SaveResultsFile(settings_, results);
-  if (!saved.ok) {
-    Text message = Texts().failed + SystemText(path) + "\n" + SystemText(saved.error);
+  if (!saved.ok()) {
+    Text message = Texts().failed + SystemText(path) + "\n" + SaveFailureReason(saved);
     // A save that failed half way names the files that now hold the contents.
     if (!saved.newContentAt.empty()) {
       message += "\n" + Texts().newContentAt + SystemText(saved.newContentAt);

@@ -32,10 +32,6 @@ std::wstring LongPath(const std::string& path) {
   return LR"(\\?\)" + full;
 }
 
-std::size_t LastSeparator(std::wstring_view path) {
-  return path.find_last_of(L"\\/");
-}
-
 std::string SystemMessage(DWORD error) {
   wchar_t* buffer = nullptr;
   const DWORD n = FormatMessageW(
