@@ -1,7 +1,7 @@
 #!/usr/bin/env python3
 """Writes the tables of Velunar's codec from glibc iconv: GB18030 and windows-1252.
 
-Usage: python3 scripts/gen-gb18030-tables.py src/platform/gb18030_tables.inc
+Usage: python3 scripts/gen-gb18030-tables.py src/base/gb18030_tables.inc
 
 Every one-, two- and four-byte sequence is decoded and every code point encoded through
 iconv; the script stops with an error when the mapping has a shape that the codec in
@@ -12,7 +12,7 @@ import ctypes
 import ctypes.util
 import sys
 
-COMMAND = "python3 scripts/gen-gb18030-tables.py src/platform/gb18030_tables.inc"
+COMMAND = "python3 scripts/gen-gb18030-tables.py src/base/gb18030_tables.inc"
 
 libc = ctypes.CDLL(ctypes.util.find_library("c"), use_errno=True)
 libc.iconv_open.restype = ctypes.c_void_p

@@ -62,17 +62,19 @@ struct Failure {
   }
 };
 
+// A file or folder the case makes, the path it then reads or saves, and how that fails.
+struct Case {
+  const char* name;
+  std::function<void(const TempDir&)> make;
+  std::string path;  // relative to the directory; empty: the empty path
+  Failure failure;
+};
+
 void MakeReadOnly(const std::string& path) {
   fs::permissions(path, fs::perms::owner_read | fs::perms::group_read | fs::perms::others_read);
 }
 
 TEST(FileFailures, ReadingWhatIsNoFileGivesNothingAndSaysWhy) {
-  struct Case {
-    const char* name;
-    std::function<void(const TempDir&)> make;
-    std::string path;  // relative to the directory; empty: the empty path
-    Failure failure;
-  };
   const Case cases[] = {
       {"missing file", [](const TempDir&) {}, "tieba.txt", {ENOENT, kErrorFileNotFound}},
       {"missing folder", [](const TempDir&) {}, "gone/tieba.txt", {ENOENT, kErrorPathNotFound}},
@@ -102,12 +104,6 @@ TEST(FileFailures, ReadingWhatIsNoFileGivesNothingAndSaysWhy) {
 }
 
 TEST(FileFailures, SavingRefusesWhatCannotBeWrittenAndLeavesItAsItWas) {
-  struct Case {
-    const char* name;
-    std::function<void(const TempDir&)> make;
-    std::string path;  // relative to the directory; empty: the empty path
-    Failure failure;
-  };
   const Case cases[] = {
       {"read-only file",
        [](const TempDir& d) {

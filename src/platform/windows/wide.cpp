@@ -1,6 +1,6 @@
 #include "platform/windows/wide.h"
 
-#include "platform/charset.h"
+#include "base/charset.h"
 
 namespace velunar::platform::windows {
 

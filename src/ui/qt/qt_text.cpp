@@ -7,12 +7,10 @@
 #include <string>
 #include <string_view>
 
-#include "platform/charset.h"
+#include "base/charset.h"
 
 namespace velunar {
 namespace {
-
-using platform::Charset;
 
 std::u16string_view Utf16Of(QStringView text) {
   return {reinterpret_cast<const char16_t*>(text.utf16()), static_cast<std::size_t>(text.size())};
@@ -29,7 +27,7 @@ Text FromBoxString(QStringView raw) {
       units += c;
     }
   }
-  return platform::FromUtf16(units, Charset::kProgram);
+  return FromUtf16(units, Charset::kProgram);
 }
 
 // Long text goes into the box in pieces of about this size, so that only one piece at a
@@ -47,7 +45,7 @@ std::size_t PieceEnd(std::string_view text, std::size_t at) {
 
 // CR LF, lone CR and lone LF each become one line break of the box, replaced in place.
 QString ToBoxString(std::string_view text) {
-  std::u16string units = platform::ToUtf16(text, Charset::kProgram);
+  std::u16string units = ToUtf16(text, Charset::kProgram);
   std::size_t kept = 0;
   for (std::size_t i = 0; i < units.size(); ++i) {
     char16_t c = units[i];
@@ -63,12 +61,12 @@ QString ToBoxString(std::string_view text) {
 }  // namespace
 
 QString ToQString(const Text& text) {
-  const std::u16string units = platform::ToUtf16(text, Charset::kProgram);
+  const std::u16string units = ToUtf16(text, Charset::kProgram);
   return QString::fromUtf16(units.data(), static_cast<qsizetype>(units.size()));
 }
 
 Text ToText(QStringView text) {
-  return platform::FromUtf16(Utf16Of(text), Charset::kProgram);
+  return FromUtf16(Utf16Of(text), Charset::kProgram);
 }
 
 Text BoxText(const QLineEdit& box) {
