@@ -5,7 +5,7 @@ Usage: python3 scripts/gen-gb18030-tables.py src/base/gb18030_tables.inc
 
 Every one-, two- and four-byte sequence is decoded and every code point encoded through
 iconv; the script stops with an error when the mapping has a shape that the codec in
-src/platform/charset.cpp does not expect, rather than write tables that would be wrong.
+src/base/charset.cpp does not expect, rather than write tables that would be wrong.
 """
 
 import ctypes
