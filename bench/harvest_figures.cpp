@@ -28,17 +28,12 @@ Text ProgramText(const std::string& utf8) {
   return FromUtf16(ToUtf16(utf8, Charset::kUtf8), Charset::kProgram);
 }
 
-// A window-less UI: the box is a string that only the harvest changes, the answers are
-// fixed.
-class StringUi : public FrontEnd {
+// A window-less sink: the box is a string that only the harvest changes.
+class StringSink : public HarvestSink {
  public:
-  StringUi(int pageCount, Text box) : pageCount_(pageCount), box_(std::move(box)) {}
+  explicit StringSink(Text box) : box_(std::move(box)) {}
 
-  int AskInteger(const Text&, const Text&, int) override { return asked_++ == 0 ? pageCount_ : 0; }
-  void ShowMessage(const Text&) override {}
-  Text ForumName() override { return "bench"; }
   Text Results() override { return box_; }
-  void SetResults(const Text& text) override { box_ = text; }
   Text AppendResults(const Text& text) override {
     box_ += text;
     return text;
@@ -47,6 +42,7 @@ class StringUi : public FrontEnd {
   void SetProgress(const Text&) override { progress_.push_back(std::chrono::steady_clock::now()); }
   bool HandlePendingInput() override { return true; }
   bool KeepWaiting() override { return true; }
+  void RunEnded(const RunReport&) override {}
 
   const Text& Box() const { return box_; }
   // Seconds each page took from the end of the one before it, from the second page on.
@@ -59,8 +55,6 @@ class StringUi : public FrontEnd {
   }
 
  private:
-  int pageCount_;
-  int asked_ = 0;
   Text box_;
   std::vector<std::chrono::steady_clock::time_point> progress_;
 };
@@ -91,9 +85,9 @@ std::vector<Figure> HarvestVsFetch(const std::vector<std::string>& pages) {
   return HarvestRatios(
       "harvest_vs_fetch", 1.15,
       [&] {
-        StringUi ui(kPages, {});
+        StringSink ui({});
         HttpClientTransport source({});
-        Harvester(ui, source, params).Run();
+        Harvester(ui, source, params).Run({"bench", kPages, 0});
         if (ui.Box().empty()) throw std::runtime_error("the harvest appended nothing");
       },
       server, kPages);
@@ -107,9 +101,10 @@ Figure BoxScaling(const std::vector<std::string>& pages, const std::string& name
   std::vector<double> empty;
   for (int round = 0; round < 5; ++round) {
     for (const bool withBox : {round % 2 == 0, round % 2 != 0}) {
-      StringUi ui(kScalingPages, withBox ? fullBox : Text());
+      StringSink ui(withBox ? fullBox : Text());
       MemoryPages source(pages);
-      Harvester(ui, source, {"127.0.0.1:9", kClosedApiUrl, kThreadsPerPage}).Run();
+      Harvester(ui, source, {"127.0.0.1:9", kClosedApiUrl, kThreadsPerPage})
+          .Run({"bench", kScalingPages, 0});
       const std::vector<double> seconds = ui.PageSeconds();
       (withBox ? full : empty)
           .insert((withBox ? full : empty).end(), seconds.begin(), seconds.end());
@@ -201,10 +196,11 @@ std::size_t BareFetch(const std::vector<std::string>& urls, const FetchWay& way)
 
 std::vector<std::string> ProgramHeaders(PageServer& server) {
   constexpr int kCheckPages = 3;
-  StringUi ui(kCheckPages, {});
+  StringSink ui({});
   HttpClientTransport source({});
   server.TakeSeen();
-  Harvester(ui, source, {server.Host(), kClosedApiUrl, kThreadsPerPage}).Run();
+  Harvester(ui, source, {server.Host(), kClosedApiUrl, kThreadsPerPage})
+      .Run({"bench", kCheckPages, 0});
   const PageServer::Seen program = server.TakeSeen();
   BareFetch(server.PageUrls(kCheckPages), {false, program.headers});
   const PageServer::Seen bare = server.TakeSeen();

@@ -9,7 +9,8 @@ set(CPACK_PACKAGE_DESCRIPTION_SUMMARY
 set(CPACK_PACKAGE_DESCRIPTION
     "A one-window tool for Baidu Tieba users: it downloads a forum's thread-list pages,
 picks out the thread authors' names and lists each new one as an @-mention, ready to be
-copied into a post. The list is kept in the user's data folder.")
+copied into a post. The list is kept in the user's data folder. velunar-cli does the
+same from the command line.")
 set(CPACK_PACKAGING_INSTALL_PREFIX /usr)
 set(CPACK_STRIP_FILES ON)
 set(CPACK_DEBIAN_FILE_NAME DEB-DEFAULT)
@@ -21,4 +22,6 @@ set(CPACK_DEBIAN_PACKAGE_SECTION net)
 set(CPACK_DEBIAN_PACKAGE_SHLIBDEPS ON)
 set(CPACK_DEBIAN_PACKAGE_DEPENDS
     "ca-certificates, fonts-noto-cjk, fonts-noto-color-emoji, xdg-utils")
+# The licence of the program, and of the libraries the Windows exes carry (cmake/copyright).
+install(FILES ${PROJECT_SOURCE_DIR}/cmake/copyright DESTINATION ${CMAKE_INSTALL_DATADIR}/doc/velunar)
 include(CPack)

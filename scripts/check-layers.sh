@@ -1,11 +1,14 @@
 #!/usr/bin/env bash
 # Checks the include rules of src/ and prints every include that breaks one:
-# - includes point only down: ui -> app -> text -> regex -> platform -> base (a front end
-#   may also use platform), and only platform itself reaches into platform/posix or
+# - includes point only down: ui, cli -> app -> text -> regex -> platform -> base (a front
+#   end may also use platform), and only platform itself reaches into platform/posix or
 #   platform/windows;
+# - the front ends (ui/qt, ui/win32, cli) do not use one another, and the command line uses
+#   nothing of the window's: not its part of app (FrontEnd, MainWindowCommands, the
+#   window's program session) nor a toolkit;
 # - Qt headers only in src/ui/qt, Windows headers only in src/platform and src/ui/win32;
 # - the system and C-library headers that platform wraps (libcurl, PCRE2, iconv, process,
-#   file and socket calls) only in src/platform;
+#   file, socket and signal calls) only in src/platform;
 # - protobuf's headers and the ones protoc generates (*.pb.h), quoted or not, only in
 #   src/platform.
 # Usage: scripts/check-layers.sh [SOURCE_DIR] (default: src/ of this checkout)
@@ -14,9 +17,10 @@ cd "$(dirname "$0")/.."
 src=${1:-src}
 
 # Rank of each layer: a file may include its own layer and the ones ranked higher.
-declare -A rank=([ui]=0 [app]=1 [text]=2 [regex]=3 [platform]=4 [base]=5)
+declare -A rank=([ui]=0 [cli]=0 [app]=1 [text]=2 [regex]=3 [platform]=4 [base]=5)
 
-wrapped='curl/.*|pcre2\.h|iconv\.h|spawn\.h|unistd\.h|fcntl\.h|sys/.*|dirent\.h|poll\.h|netinet/.*|arpa/.*|filesystem|fstream'
+wrapped='curl/.*|pcre2\.h|iconv\.h|spawn\.h|unistd\.h|fcntl\.h|sys/.*|dirent\.h|poll\.h|netinet/.*|arpa/.*|signal\.h|csignal|filesystem|fstream'
+window_only='app/(front_end|main_window_commands|program)\.h'
 protobuf='(google/protobuf/[^">]*|[^">]*\.pb\.h)'
 windows='windows\.h|winsock2\.h|ws2tcpip\.h|shellapi\.h|shlwapi\.h|shlobj\.h|commctrl\.h|objbase\.h|ole2\.h|winhttp\.h'
 
@@ -45,7 +49,7 @@ while IFS= read -r -d '' file; do
       target=${BASH_REMATCH[1]}
       to=${target%%/*}
       [[ -z ${rank[$to]+set} || $target != */* ]] && continue
-      if [[ $to == platform && $layer == ui ]]; then
+      if [[ $to == platform && ($layer == ui || $layer == cli) ]]; then
         :
       elif ((rank[$to] < rank[$layer])); then
         fail "$where" "$text" "$layer may not include $to"
@@ -53,8 +57,11 @@ while IFS= read -r -d '' file; do
       fi
       if [[ $target =~ ^platform/(posix|windows)/ && $layer != platform ]]; then
         fail "$where" "$text" "only platform uses its system-specific parts"
-      elif [[ $target =~ ^ui/([^/]+)/ && $folder != ui/${BASH_REMATCH[1]}* ]]; then
+      elif [[ $target =~ ^ui/([^/]+)/ && $folder != ui/${BASH_REMATCH[1]}* ]] ||
+        [[ $to == cli && $layer != cli ]]; then
         fail "$where" "$text" "one front end may not use another"
+      elif [[ $layer == cli && $target =~ ^($window_only)$ ]]; then
+        fail "$where" "$text" "the command line uses nothing of the window's"
       fi
     elif [[ $text =~ ^[[:space:]]*#[[:space:]]*include[[:space:]]*\<([^\>]+)\> ]]; then
       header=${BASH_REMATCH[1]}

@@ -5,7 +5,7 @@
 #    the .debug file holds the debug information;
 #  - it is far smaller than the same build with its debug information (a third at most);
 #  - its version resource holds VERSION from project(), as numbers and as text;
-#  - it imports only DLLs that Windows ships.
+#  - it imports only DLLs that Windows ships, and so does velunar-cli beside it.
 # Not part of scripts/test.sh: it makes a build of its own.
 set -euo pipefail
 cd "$(dirname "$0")/.."
@@ -14,8 +14,9 @@ scripts/install-missing.sh binutils-mingw-w64-x86-64 python3
 
 step "making the release exe"
 files=$(scripts/package-windows.sh) || fail "scripts/package-windows.sh failed"
-exe=$(printf '%s\n' "$files" | sed -n '/\.exe$/p')
-debug=$(printf '%s\n' "$files" | sed -n '/\.debug$/p')
+exe=$(printf '%s\n' "$files" | sed -n '/\/velunar-[0-9].*\.exe$/p')
+debug=$(printf '%s\n' "$files" | sed -n '/\/velunar-[0-9].*\.debug$/p')
+cli=$(printf '%s\n' "$files" | sed -n '/\/velunar-cli-.*\.exe$/p')
 unstripped=build-windows-release/velunar.exe
 version=$(sed -n 's/^CMAKE_PROJECT_VERSION:STATIC=//p' build-windows-release/CMakeCache.txt)
 objdump=x86_64-w64-mingw32-objdump
@@ -78,4 +79,6 @@ sys.exit(0 if ok else 1)
 PY
 
 tests/ui/win32/exe_imports.sh "$objdump" "$exe" || fail "$exe needs a DLL that Windows does not ship"
+[ "$cli" = "dist/velunar-cli-$version-windows-x64.exe" ] || fail "the command line is named '$cli'"
+tests/ui/win32/exe_imports.sh "$objdump" "$cli" || fail "$cli needs a DLL that Windows does not ship"
 step "the release exe is fine: $exe ($size bytes), $debug"

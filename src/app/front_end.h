@@ -35,10 +35,12 @@ class FrontEnd {
   // Modal message box with the title "信息：".
   virtual void ShowMessage(const Text& text) = 0;
 
-  // Lets pending window input through; false once the window is gone or closing.
+  // Lets pending window input through, first what waited during the last page, in order;
+  // false once the window is gone or closing.
   virtual bool HandlePendingInput() = 0;
-  // Runs while a request is in flight: repaints, takes no input; false once the window is
-  // gone or closing.
+  // Runs while a request is in flight: repaints and runs timers, closes the window at once
+  // when the user closes it, and keeps all other input for HandlePendingInput; false once
+  // the window is gone or closing.
   virtual bool KeepWaiting() = 0;
 };
 

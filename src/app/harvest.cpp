@@ -7,24 +7,11 @@
 
 #include "app/client_api_source.h"
 #include "app/mentions.h"
-#include "app/program_text.h"
-#include "app/run_report.h"
 #include "app/web_page_source.h"
 #include "text/codepage.h"
 
 namespace velunar {
 namespace {
-
-struct HarvestTexts {
-  Text pagesPrompt = ProgramText("请输入你要提取的页数");
-  Text startPrompt = ProgramText("从第几页数起：");
-  Text mustBePositive = ProgramText("错了，必须大于0");
-};
-
-const HarvestTexts& Texts() {
-  static const HarvestTexts texts;
-  return texts;
-}
 
 // 32-bit wrap-around, as the start value is a 32-bit counter.
 int WrappingAdd(int a, int b) {
@@ -46,51 +33,41 @@ std::vector<std::unique_ptr<ThreadListSource>> ThreadListSources(Transport& tran
   return sources;
 }
 
-MentionIndex& Harvester::KeptBox() {
-  const std::uint64_t edits = ui_.ResultsEditCount();
+MentionIndex& Harvester::KeptResults() {
+  const std::uint64_t edits = sink_.ResultsEditCount();
   if (!kept_ || edits != keptAtEditCount_) {
-    kept_.emplace(ui_.Results());
+    kept_.emplace(sink_.Results());
     keptAtEditCount_ = edits;
   }
   return *kept_;
 }
 
 void Harvester::AppendNames(const TextArray& names) {
-  // The box is read here, after the input of the page before: the user may have edited
-  // it, or a run started from there may have appended to it.
-  MentionIndex& box = KeptBox();
-  const Text added = MentionsToAppend(box, names);
+  // The results are read here, after the input of the page before: the user may have
+  // edited them, or a run started from there may have appended to them.
+  MentionIndex& results = KeptResults();
+  const Text added = MentionsToAppend(results, names);
   if (added.empty()) return;
-  box.Append(ui_.AppendResults(added));
-  keptAtEditCount_ = ui_.ResultsEditCount();
+  results.Append(sink_.AppendResults(added));
+  keptAtEditCount_ = sink_.ResultsEditCount();
 }
 
-void Harvester::Run() {
+void Harvester::Run(const HarvestRequest& request) {
   if (stopped_) return;
-  const HarvestTexts& texts = Texts();
-  const int pageCount = ui_.AskInteger(texts.pagesPrompt, texts.pagesPrompt, 0);
-  if (stopped_) return;
-  const int runStart = ui_.AskInteger(texts.startPrompt, texts.startPrompt, 0);
-  if (stopped_) return;
-  if (pageCount <= 0) {
-    ui_.ShowMessage(texts.mustBePositive);
-    return;
-  }
-
-  bool windowOpen = true;
-  const Text forum = ui_.ForumName();
+  bool goingOn = true;
   PageQuery query;
-  query.forumUtf8 = AnsiToUtf8(forum);
-  query.encodedForum = UrlEncode(forum, true, [&] {
-    if (windowOpen) windowOpen = HandlePendingInput();
+  query.forumUtf8 = AnsiToUtf8(request.forum);
+  query.encodedForum = UrlEncode(request.forum, true, [&] {
+    if (goingOn) goingOn = HandlePendingInput();
   });
-  if (!windowOpen) return;
-  query.runStart = query.start = runStart;
+  if (!goingOn) return;
+  query.runStart = query.start = request.start;
 
   const std::function<bool()> keepWaiting = [&] {
-    windowOpen = KeepWaiting();
-    return windowOpen;
+    goingOn = KeepWaiting();
+    return goingOn;
   };
+  const int pageCount = request.pages;
   // Refusals last for hours: a source that refused is not asked again in this run.
   std::vector<bool> refused(sources_.size(), false);
   RunReport report(pageCount);
@@ -101,7 +78,7 @@ void Harvester::Run() {
     for (std::size_t i = 0; i < sources_.size() && !given; ++i) {
       if (refused[i]) continue;
       SourceAnswer answer = sources_[i]->Ask(query, keepWaiting);
-      if (!windowOpen || stopped_) return;
+      if (!goingOn || stopped_) return;
       if (GaveThePage(answer.outcome)) {
         given = std::move(answer);
       } else {
@@ -125,14 +102,14 @@ void Harvester::Run() {
     if (given) AppendNames(given->names);
 
     query.start = WrappingAdd(query.start, threadsPerPage_);
-    ui_.SetProgress(std::to_string(page) + "/" + std::to_string(pageCount));
+    sink_.SetProgress(std::to_string(page) + "/" + std::to_string(pageCount));
     if (!HandlePendingInput()) return;
     if (given && given->outcome == PageOutcome::kEndOfList) {
       report.EndAfter(page);
       break;
     }
   }
-  if (const Text message = report.Message(); !message.empty()) ui_.ShowMessage(message);
+  sink_.RunEnded(report);
 }
 
 }  // namespace velunar

@@ -6,36 +6,22 @@
 #include "app/program_text.h"
 #include "app/results_file.h"
 #include "base/text_ops.h"
-#include "platform/error_text.h"
-#include "platform/files.h"
 #include "platform/opener.h"
 #include "platform/process.h"
 
 namespace velunar {
 namespace {
 
-struct SaveTexts {
+struct CommandTexts {
+  Text pagesPrompt = ProgramText("请输入你要提取的页数");
+  Text startPrompt = ProgramText("从第几页数起：");
+  Text mustBePositive = ProgramText("错了，必须大于0");
   Text saved = ProgramText("OK.路径是：");
-  Text failed = ProgramText("保存失败：");
-  Text newContentAt = ProgramText("新内容在：");
-  Text oldContentAt = ProgramText("原文件在：");
 };
 
-const SaveTexts& Texts() {
-  static const SaveTexts texts;
+const CommandTexts& Texts() {
+  static const CommandTexts texts;
   return texts;
-}
-
-// The system's words for why the save failed, and for why the old content could not be put
-// back when that failed too.
-Text SaveFailureReason(const platform::SaveResult& saved) {
-  std::string reason = platform::SystemReason(saved.error);
-  if (saved.putBackError) {
-    reason +=
-        " (the old content could not be put back: " + platform::SystemReason(saved.putBackError) +
-        ")";
-  }
-  return SystemText(reason);
 }
 
 }  // namespace
@@ -43,15 +29,31 @@ Text SaveFailureReason(const platform::SaveResult& saved) {
 MainWindowCommands::MainWindowCommands(Settings settings, Transport& transport, FrontEnd& ui)
     : settings_(std::move(settings)),
       ui_(ui),
-      harvester_(ui, transport,
+      sink_(ui),
+      harvester_(sink_, transport,
                  {settings_.forumHost, settings_.clientApiUrl, settings_.threadsPerPage}) {}
 
 void MainWindowCommands::OnMainWindowCreated() {
-  ui_.SetResults(TextFromBytes(platform::ReadWholeFile(settings_.ResultsFilePath())));
+  ui_.SetResults(TextFromBytes(ReadResultsFile(settings_).bytes));
 }
 
 void MainWindowCommands::OnExtractClicked() {
-  harvester_.Run();
+  // The window may close while an input box is open.
+  if (harvester_.Stopped()) return;
+  const CommandTexts& texts = Texts();
+  const int pages = ui_.AskInteger(texts.pagesPrompt, texts.pagesPrompt, 0);
+  if (harvester_.Stopped()) return;
+  const int start = ui_.AskInteger(texts.startPrompt, texts.startPrompt, 0);
+  if (harvester_.Stopped()) return;
+  if (pages <= 0) {
+    ui_.ShowMessage(texts.mustBePositive);
+    return;
+  }
+  harvester_.Run({ui_.ForumName(), pages, start});
+}
+
+void MainWindowCommands::WindowSink::RunEnded(const RunReport& report) {
+  if (!report.EveryPageGaveNames()) ui_.ShowMessage(report.Message());
 }
 
 void MainWindowCommands::OnSaveClicked() {
@@ -62,15 +64,7 @@ void MainWindowCommands::OnSaveClicked() {
   std::erase(results, '\0');
   const platform::SaveResult saved = SaveResultsFile(settings_, results);
   if (!saved.ok()) {
-    Text message = Texts().failed + SystemText(path) + "\n" + SaveFailureReason(saved);
-    // A save that failed half way names the files that now hold the contents.
-    if (!saved.newContentAt.empty()) {
-      message += "\n" + Texts().newContentAt + SystemText(saved.newContentAt);
-    }
-    if (!saved.oldContentAt.empty()) {
-      message += "\n" + Texts().oldContentAt + SystemText(saved.oldContentAt);
-    }
-    ui_.ShowMessage(message);
+    ui_.ShowMessage(SaveFailedMessage(path, saved));
     return;
   }
   std::vector<std::string> command = settings_.fileManagerCommand;

@@ -21,7 +21,8 @@ class MainWindowCommands {
 
   // Loads the results file into 编辑框2, up to its first zero byte.
   void OnMainWindowCreated();
-  // 提取: the harvest.
+  // 提取: asks the page count and the start value, then harvests the forum that 编辑框1
+  // names into 编辑框2.
   void OnExtractClicked();
   // 保存: writes 编辑框2 to the results file, then says how that went; only after a
   // successful save does the file manager open on the directory.
@@ -32,8 +33,26 @@ class MainWindowCommands {
   void OnWindowClosing();
 
  private:
+  // The harvest's sink over the window: the results box, the progress label and the event
+  // loop; a run with something to tell ends with a message box.
+  class WindowSink : public HarvestSink {
+   public:
+    explicit WindowSink(FrontEnd& ui) : ui_(ui) {}
+    Text Results() override { return ui_.Results(); }
+    Text AppendResults(const Text& text) override { return ui_.AppendResults(text); }
+    std::uint64_t ResultsEditCount() const override { return ui_.ResultsEditCount(); }
+    void SetProgress(const Text& caption) override { ui_.SetProgress(caption); }
+    bool KeepWaiting() override { return ui_.KeepWaiting(); }
+    bool HandlePendingInput() override { return ui_.HandlePendingInput(); }
+    void RunEnded(const RunReport& report) override;
+
+   private:
+    FrontEnd& ui_;
+  };
+
   Settings settings_;
   FrontEnd& ui_;
+  WindowSink sink_;
   Harvester harvester_;
 };
 

@@ -94,7 +94,7 @@ void RunReport::Add(int page, const SourceAnswer& answer) {
 }
 
 Text RunReport::Message() const {
-  if (lines_.empty() && lastAsked_ >= pageCount_) return {};
+  if (EveryPageGaveNames()) return {};
   Text message = ProgramText("这次提取有些页没有读到作者：");
   for (const PageOutcome outcome : kOrder) {
     for (const Line& line : lines_) {

@@ -21,7 +21,9 @@ class RunReport {
   // The run ends after `page`; the pages after it are never asked.
   void EndAfter(int page) { lastAsked_ = page; }
 
-  // The message, in the program's code page; empty when there is nothing to tell.
+  // True when there is nothing to tell: every page of the run gave names.
+  bool EveryPageGaveNames() const { return lines_.empty() && lastAsked_ >= pageCount_; }
+  // The message, in the program's code page; empty when every page gave names.
   Text Message() const;
 
  private:

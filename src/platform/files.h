@@ -11,13 +11,23 @@ namespace velunar::platform {
 // Errors are the system's own codes: errno values (std::generic_category) on Linux,
 // Windows error codes (std::system_category) on Windows. SystemReason gives their words.
 
-// The whole content of the file at `path`. A missing, unreadable or empty file gives the
-// empty ByteString; a read that breaks off gives the bytes read up to then. `error` says
-// why a file could not be read whole (cleared when it could).
-ByteString ReadWholeFile(const std::string& path, std::error_code& error);
+struct ReadResult {
+  bool ok() const { return !error; }
+
+  // The whole content; a read that breaks off gives the bytes read up to then.
+  ByteString bytes;
+  // Why the file is there and could not be read whole; a missing file is no error.
+  std::error_code error;
+};
+
+// Reads the file at `path`. A missing file (or folder on its way, or the empty path) reads
+// as empty; one that is there and cannot be read (a directory, no permission, a read that
+// breaks off) gives its error.
+ReadResult ReadFileIfPresent(const std::string& path);
+
+// The bytes of ReadFileIfPresent, where why nothing could be read does not matter.
 inline ByteString ReadWholeFile(const std::string& path) {
-  std::error_code ignored;
-  return ReadWholeFile(path, ignored);
+  return ReadFileIfPresent(path).bytes;
 }
 
 struct SaveResult {

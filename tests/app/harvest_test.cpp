@@ -10,6 +10,7 @@
 
 #include "app/client_api_source.h"
 #include "app/http_client_transport.h"
+#include "app/main_window_commands.h"
 #include "support/source_scenarios.h"
 #include "support/test_server.h"
 #include "support/thread_list_wire.h"
@@ -130,9 +131,18 @@ Text Message(std::initializer_list<const char*> lines) {
 
 const HarvestParams kParams{"forum.test", "http://api.test/c/f/frs/page?cmd=301001", 50};
 
-// One run of a harvester of its own.
+// The window's commands for a harvest from `params`.
+Settings HarvestSettings(const HarvestParams& params) {
+  Settings settings;
+  settings.forumHost = params.forumHost;
+  settings.clientApiUrl = params.clientApiUrl;
+  settings.threadsPerPage = params.threadsPerPage;
+  return settings;
+}
+
+// One click on 提取 in a window of its own.
 void RunHarvest(FrontEnd& ui, Transport& pages, const HarvestParams& params) {
-  Harvester(ui, pages, params).Run();
+  MainWindowCommands(HarvestSettings(params), pages, ui).OnExtractClicked();
 }
 
 TEST(HarvestTest, AsksBothBoxesThenFetchesEachPageWithTheStartValueSteppedByAPage) {
@@ -405,15 +415,15 @@ TEST(HarvestTest, ANestedRunHasItsOwnRefusals) {
   CannedPages pages;
   pages.bodies = {{0, WebStatus(403)}, {1, AuthorsPage({"N"})}};
   pages.answers = {{0, ApiAnswer({"A"})}, {1, ApiAnswer({"B"})}};
-  Harvester harvester(ui, pages, kParams);
+  MainWindowCommands commands(HarvestSettings(kParams), pages, ui);
   bool nested = false;
   ui.onPendingInput = [&] {
     if (!nested && ui.progress.size() == 1) {
       nested = true;
-      harvester.Run();
+      commands.OnExtractClicked();
     }
   };
-  harvester.Run();
+  commands.OnExtractClicked();
   EXPECT_EQ(pages.urls.size(), 2u);
   EXPECT_EQ(pages.posts.size(), 2u);
   EXPECT_EQ(ui.box, " @A @N @B");

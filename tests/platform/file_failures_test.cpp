@@ -31,19 +31,20 @@ namespace fs = std::filesystem;
 
 // The Windows error codes of the table, by their names in winerror.h, which only the
 // Windows build has.
-constexpr unsigned long kErrorFileNotFound = 2;
 constexpr unsigned long kErrorPathNotFound = 3;
 constexpr unsigned long kErrorAccessDenied = 5;
 #ifdef _WIN32
-static_assert(kErrorFileNotFound == ERROR_FILE_NOT_FOUND &&
-              kErrorPathNotFound == ERROR_PATH_NOT_FOUND &&
+static_assert(kErrorPathNotFound == ERROR_PATH_NOT_FOUND &&
               kErrorAccessDenied == ERROR_ACCESS_DENIED);
 #endif
 
-// One failure as each system reports it: an errno value, a Windows error code.
+// One failure as each system reports it: an errno value, a Windows error code; none when
+// both are 0.
 struct Failure {
-  int posix;
-  unsigned long windows;
+  int posix = 0;
+  unsigned long windows = 0;
+
+  bool None() const { return posix == 0 && windows == 0; }
 
   std::error_code Code() const {
 #ifdef _WIN32
@@ -74,32 +75,38 @@ void MakeReadOnly(const std::string& path) {
   fs::permissions(path, fs::perms::owner_read | fs::perms::group_read | fs::perms::others_read);
 }
 
+// A missing file reads as empty, no error; one that is there and cannot be read says why.
 TEST(FileFailures, ReadingWhatIsNoFileGivesNothingAndSaysWhy) {
   const Case cases[] = {
-      {"missing file", [](const TempDir&) {}, "tieba.txt", {ENOENT, kErrorFileNotFound}},
-      {"missing folder", [](const TempDir&) {}, "gone/tieba.txt", {ENOENT, kErrorPathNotFound}},
+      {"missing file", [](const TempDir&) {}, "tieba.txt", {}},
+      {"missing folder", [](const TempDir&) {}, "gone/tieba.txt", {}},
       {"directory",
        [](const TempDir& d) { fs::create_directory(d / "tieba.txt"); },
        "tieba.txt",
        {EISDIR, kErrorAccessDenied}},
-      {"empty path", [](const TempDir&) {}, "", {ENOENT, kErrorPathNotFound}},
+      {"empty path", [](const TempDir&) {}, "", {}},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
     TempDir dir;
     c.make(dir);
-    std::error_code error = std::make_error_code(std::errc::io_error);
-    EXPECT_EQ(ReadWholeFile(c.path.empty() ? "" : dir / c.path, error), "");
-    EXPECT_EQ(error, c.failure.Code());
-    EXPECT_EQ(SystemReason(error), c.failure.Words());
+    const ReadResult read = ReadFileIfPresent(c.path.empty() ? "" : dir / c.path);
+    EXPECT_EQ(read.bytes, "");
+    EXPECT_EQ(read.ok(), c.failure.None());
+    if (c.failure.None()) {
+      EXPECT_FALSE(read.error) << read.error.message();
+    } else {
+      EXPECT_EQ(read.error, c.failure.Code());
+      EXPECT_EQ(SystemReason(read.error), c.failure.Words());
+    }
   }
-  // A file that reads whole clears the error, the empty file too.
+  // A file that reads whole gives no error, the empty file too.
   TempDir dir;
   for (const std::string content : {"x\r\ny", ""}) {
     WriteBytes(dir / "tieba.txt", content);
-    std::error_code error = std::make_error_code(std::errc::io_error);
-    EXPECT_EQ(ReadWholeFile(dir / "tieba.txt", error), content);
-    EXPECT_FALSE(error) << error.message();
+    const ReadResult read = ReadFileIfPresent(dir / "tieba.txt");
+    EXPECT_EQ(read.bytes, content);
+    EXPECT_TRUE(read.ok()) << read.error.message();
   }
 }
 

@@ -36,6 +36,8 @@ mode_t ModeOf(const std::string& path) {
   return st.st_mode & 07777;
 }
 
+// ReadFileIfPresent tells what ReadWholeFile reads as nothing apart: a missing file from
+// one that cannot be read.
 TEST(ReadWholeFile, GivesEveryByteOrNothing) {
   TempDir dir;
   const std::string big(200'000, 'x');  // more than one read
@@ -43,24 +45,35 @@ TEST(ReadWholeFile, GivesEveryByteOrNothing) {
     const char* name;
     std::function<void(const std::string&)> make;
     ByteString expected;
+    int error;  // 0: ReadFileIfPresent succeeds
   };
   const Case cases[] = {
-      {"missing", [](const std::string&) {}, ""},
-      {"empty", [](const std::string& p) { WriteBytes(p, ""); }, ""},
+      {"missing", [](const std::string&) {}, "", 0},
+      {"empty", [](const std::string& p) { WriteBytes(p, ""); }, "", 0},
       {"zero byte kept",
        [](const std::string& p) {
          WriteBytes(p, {"A\0B", 3});
        },
-       {"A\0B", 3}},
-      {"large", [&](const std::string& p) { WriteBytes(p, big); }, big},
-      {"directory", [](const std::string& p) { fs::create_directory(p); }, ""},
+       {"A\0B", 3},
+       0},
+      {"large", [&](const std::string& p) { WriteBytes(p, big); }, big, 0},
+      {"directory", [](const std::string& p) { fs::create_directory(p); }, "", EISDIR},
+      {"below a file", [](const std::string& p) { WriteBytes(p, "x"); }, "", ENOTDIR},
   };
   int n = 0;
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
-    const std::string path = dir / std::to_string(n++);
+    std::string path = dir / std::to_string(n++);
     c.make(path);
+    if (c.error == ENOTDIR) path += "/tieba.txt";
     EXPECT_EQ(ReadWholeFile(path), c.expected);
+    const ReadResult read = ReadFileIfPresent(path);
+    EXPECT_EQ(read.ok(), c.error == 0);
+    EXPECT_EQ(read.bytes, c.expected);
+    EXPECT_EQ(read.error, c.error == 0 ? std::error_code() : Errno(c.error));
+    if (c.error != 0) {
+      EXPECT_EQ(SystemReason(read.error), std::strerror(c.error));
+    }
   }
 }
 

@@ -173,6 +173,12 @@ class TestServer {
     std::lock_guard lock(mutex_);
     return requests_;
   }
+  // The requests' targets, in order.
+  std::vector<std::string> Targets() const {
+    std::vector<std::string> targets;
+    for (const auto& request : Requests()) targets.push_back(request.target);
+    return targets;
+  }
 
   // Sends `part` of a body announced as part + rest, then waits until the server stops or
   // `stall` has passed; only then does `rest` follow. A client that gives up early has
@@ -244,6 +250,36 @@ class TestServer {
 };
 
 // Building blocks for TestServer handlers.
+
+// Holds a handler until the test opens it, so that a request stays in flight for as long
+// as the test needs; every wait ends by itself after `limit`.
+class Gate {
+ public:
+  void Open() {
+    {
+      std::lock_guard lock(mutex_);
+      open_ = true;
+    }
+    opened_.notify_all();
+  }
+
+  // For the handler: waits until the gate is open.
+  void Wait(std::chrono::milliseconds limit = 20s) {
+    ++waiting_;
+    std::unique_lock lock(mutex_);
+    opened_.wait_for(lock, limit, [this] { return open_; });
+    --waiting_;
+  }
+
+  // Handlers waiting at the gate now.
+  int waiting() const { return waiting_; }
+
+ private:
+  std::mutex mutex_;
+  std::condition_variable opened_;
+  bool open_ = false;
+  std::atomic<int> waiting_{0};
+};
 
 // A body with the given Content-Type (sent as it is) and status.
 inline Handler Body(std::string body, std::string contentType, int status = 200) {

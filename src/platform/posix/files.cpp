@@ -153,12 +153,13 @@ void SyncDirectory(const std::string& path) {
 
 }  // namespace
 
-ByteString ReadWholeFile(const std::string& path, std::error_code& error) {
-  ByteString content;
-  error.clear();
+ReadResult ReadFileIfPresent(const std::string& path) {
+  ReadResult result;
   Fd fd(::open(path.c_str(), O_RDONLY | O_CLOEXEC));
-  if (fd.get() < 0 || !ReadAll(fd.get(), content)) error = Errno(errno);
-  return content;
+  if (fd.get() >= 0 ? !ReadAll(fd.get(), result.bytes) : errno != ENOENT) {
+    result.error = Errno(errno);
+  }
+  return result;
 }
 
 SaveResult SaveWholeFile(const std::string& path, std::string_view bytes) {

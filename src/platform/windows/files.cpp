@@ -157,22 +157,23 @@ ReplaceStep& SaveReplaceStep() {
 
 }  // namespace windows
 
-ByteString ReadWholeFile(const std::string& path, std::error_code& error) {
-  ByteString content;
-  error.clear();
-  if (path.empty()) {
-    error = SystemError(ERROR_PATH_NOT_FOUND);
-    return content;
-  }
+ReadResult ReadFileIfPresent(const std::string& path) {
+  ReadResult result;
+  if (path.empty()) return result;
   const std::wstring wide = LongPath(path);
+  // A directory does not open without backup semantics: it is refused, not read.
   Handle file(CreateFileW(wide.c_str(), GENERIC_READ,
                           FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE, nullptr,
                           OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr));
-  // A directory does not open without backup semantics, so it reads as nothing.
-  if (!file || !ReadRest(file.get(), content, SizeOf(file.get()))) {
-    error = SystemError(GetLastError());
+  if (!file) {
+    const DWORD error = GetLastError();
+    if (error != ERROR_FILE_NOT_FOUND && error != ERROR_PATH_NOT_FOUND) {
+      result.error = SystemError(error);
+    }
+  } else if (!ReadRest(file.get(), result.bytes, SizeOf(file.get()))) {
+    result.error = SystemError(GetLastError());
   }
-  return content;
+  return result;
 }
 
 SaveResult SaveWholeFile(const std::string& path, std::string_view bytes) {

@@ -58,6 +58,11 @@ QPushButton* MakeButton(QWidget* parent, const QString& name, const QString& tex
   return button;
 }
 
+bool IsPlainEsc(const QKeyEvent& key) {
+  return key.key() == Qt::Key_Escape &&
+         (key.modifiers() & (Qt::ShiftModifier | Qt::ControlModifier | Qt::AltModifier)) == 0;
+}
+
 QString WithoutZeros(QString text) {
   return text.remove(QChar::Null);
 }
@@ -176,8 +181,10 @@ void MainWindow::BuildControls() {
   }
   forumEdit_->setFocus();
 
-  connect(extractButton_, &QPushButton::clicked, this, [this] { commands_.OnExtractClicked(); });
-  connect(saveButton_, &QPushButton::clicked, this, [this] { commands_.OnSaveClicked(); });
+  connect(extractButton_, &QPushButton::clicked, this,
+          [this] { RunCommand([this] { commands_.OnExtractClicked(); }); });
+  connect(saveButton_, &QPushButton::clicked, this,
+          [this] { RunCommand([this] { commands_.OnSaveClicked(); }); });
 }
 
 QPoint MainWindow::CentredPosition() const {
@@ -213,16 +220,11 @@ void MainWindow::moveEvent(QMoveEvent* event) {
 }
 
 bool MainWindow::eventFilter(QObject* watched, QEvent* event) {
-  if (event->type() == QEvent::KeyPress) {
-    const auto* key = static_cast<QKeyEvent*>(event);
-    const bool plain =
-        (key->modifiers() & (Qt::ShiftModifier | Qt::ControlModifier | Qt::AltModifier)) == 0;
-    // Esc closes from any control, before the control sees it. (Enter needs nothing
-    // here: no button is a default button, and the line box ignores it.)
-    if (plain && key->key() == Qt::Key_Escape) {
-      close();
-      return true;
-    }
+  // Esc closes from any control, before the control sees it. (Enter needs nothing here: no
+  // button is a default button, and the line box ignores it.)
+  if (event->type() == QEvent::KeyPress && IsPlainEsc(static_cast<const QKeyEvent&>(*event))) {
+    close();
+    return true;
   }
   return QWidget::eventFilter(watched, event);
 }
@@ -278,13 +280,49 @@ void MainWindow::SetProgress(const Text& caption) {
   progressLabel_->setText(ToQString(caption));
 }
 
+bool MainWindow::Hold(QObject* receiver, const QEvent& event) {
+  const bool input = (event.isInputEvent() && event.type() != QEvent::ShortcutOverride) ||
+                     event.type() == QEvent::InputMethod;
+  if (!input) return false;
+  const bool key = event.type() == QEvent::KeyPress || event.type() == QEvent::KeyRelease;
+  if (key && IsPlainEsc(static_cast<const QKeyEvent&>(event))) return false;
+  held_.push_back({receiver, std::unique_ptr<QEvent>(event.clone()), {}});
+  return true;
+}
+
+void MainWindow::RunCommand(std::function<void()> command) {
+  if (waiting_) {
+    held_.push_back({nullptr, nullptr, std::move(command)});
+  } else {
+    command();
+  }
+}
+
 bool MainWindow::HandlePendingInput() {
+  // First what came while the last page was in flight, in order. A run started from here
+  // holds what comes during its own pages behind the rest, so the order stays.
+  while (!held_.empty() && !closed_) {
+    HeldEvent next = std::move(held_.front());
+    held_.pop_front();
+    if (next.command) {
+      next.command();
+    } else if (next.receiver) {
+      QCoreApplication::sendEvent(next.receiver, next.event.get());
+    }
+  }
+  if (closed_) held_.clear();
   QCoreApplication::processEvents();
   return !closed_;
 }
 
 bool MainWindow::KeepWaiting() {
-  QCoreApplication::processEvents(QEventLoop::ExcludeUserInputEvents);
+  // Input from the window system goes through the filter too, so that Esc closes at once.
+  QCoreApplication::instance()->installEventFilter(&inputHold_);
+  waiting_ = true;
+  QCoreApplication::processEvents();
+  waiting_ = false;
+  QCoreApplication::instance()->removeEventFilter(&inputHold_);
+  if (closed_) held_.clear();
   return !closed_;
 }
 

@@ -1,9 +1,14 @@
 #pragma once
 
+#include <QEvent>
 #include <QMargins>
 #include <QPoint>
+#include <QPointer>
 #include <QWidget>
 #include <cstdint>
+#include <deque>
+#include <functional>
+#include <memory>
 #include <optional>
 
 #include "app/front_end.h"
@@ -61,6 +66,34 @@ class MainWindow : public QWidget, public FrontEnd {
   // and centres it; runs again when the window manager's frame becomes known.
   void FitToFrame();
   QPoint CentredPosition() const;
+  // While a page is in flight: keeps user input for the end of the page. Esc goes through,
+  // since it closes the window; so does everything that is not input.
+  bool Hold(QObject* receiver, const QEvent& event);
+  // Runs a button's command, or holds it for the end of the page when a page is in flight:
+  // a click can also come past the input, by a queued call or a timer (an accessibility
+  // tool's press animates the button first).
+  void RunCommand(std::function<void()> command);
+
+  // Sees every event of the program while a page is in flight.
+  class InputHold : public QObject {
+   public:
+    explicit InputHold(MainWindow& window) : window_(window) {}
+
+   protected:
+    bool eventFilter(QObject* watched, QEvent* event) override {
+      return window_.Hold(watched, *event);
+    }
+
+   private:
+    MainWindow& window_;
+  };
+
+  // Input that came while a page was in flight, for its receiver, or a button's command.
+  struct HeldEvent {
+    QPointer<QObject> receiver;
+    std::unique_ptr<QEvent> event;
+    std::function<void()> command;
+  };
 
   MainWindowCommands commands_;
   QLineEdit* forumEdit_ = nullptr;
@@ -71,6 +104,9 @@ class MainWindow : public QWidget, public FrontEnd {
   HyperlinkBox* contactLink_ = nullptr;
   HyperlinkBox* websiteLink_ = nullptr;
   bool closed_ = false;
+  InputHold inputHold_{*this};
+  bool waiting_ = false;
+  std::deque<HeldEvent> held_;
   std::optional<QMargins> frameMargins_;
   // Counts the changes of 编辑框2 other than appends.
   std::uint64_t resultsEdits_ = 0;

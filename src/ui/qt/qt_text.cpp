@@ -7,6 +7,7 @@
 #include <string>
 #include <string_view>
 
+#include "app/line_breaks.h"
 #include "base/charset.h"
 
 namespace velunar {
@@ -18,16 +19,7 @@ std::u16string_view Utf16Of(QStringView text) {
 
 // The box's line breaks (block and line separators) as CR LF, the rest unchanged.
 Text FromBoxString(QStringView raw) {
-  std::u16string units;
-  units.reserve(static_cast<std::size_t>(raw.size()));
-  for (const char16_t c : Utf16Of(raw)) {
-    if (c == QChar::ParagraphSeparator || c == QChar::LineSeparator) {
-      units += u"\r\n";
-    } else {
-      units += c;
-    }
-  }
-  return FromUtf16(units, Charset::kProgram);
+  return FromUtf16(WithCrLfLineBreaks(Utf16Of(raw)), Charset::kProgram);
 }
 
 // Long text goes into the box in pieces of about this size, so that only one piece at a

@@ -11,6 +11,7 @@
 #include "ui/win32/hyperlink_box.h"
 #include "ui/win32/input_box.h"
 #include "ui/win32/resource.h"
+#include "ui/win32/results_box.h"
 #include "ui/win32/wide_text.h"
 
 namespace velunar::win32 {
@@ -60,18 +61,11 @@ bool Pressed(int key) {
   return GetKeyState(key) < 0;
 }
 
-// The messages a window may take while a request is in flight: everything between the
-// keyboard, mouse (client and frame), raw input, IME, touch and pointer messages.
-constexpr std::pair<UINT, UINT> kNonInputRanges[] = {
-    {0, WM_NCMOUSEMOVE - 1},
-    {WM_NCXBUTTONDBLCLK + 1, WM_INPUT - 1},
-    {WM_IME_KEYLAST + 1, WM_GESTURE - 1},
-    {WM_GESTURENOTIFY + 1, WM_MOUSEFIRST - 1},
-    {WM_MOUSELAST + 1, WM_TOUCH - 1},
-    {WM_POINTERROUTEDRELEASED + 1, WM_IME_SETCONTEXT - 1},
-    {WM_IME_KEYUP + 1, WM_NCMOUSEHOVER - 1},
-    {WM_NCMOUSELEAVE + 1, 0xFFFFFFFF},
-};
+// A mouse button message on a window's frame or scroll bars.
+bool IsNonClientButton(UINT message) {
+  return (message >= WM_NCLBUTTONDOWN && message <= WM_NCMBUTTONDBLCLK) ||
+         (message >= WM_NCXBUTTONDOWN && message <= WM_NCXBUTTONDBLCLK);
+}
 
 }  // namespace
 
@@ -174,6 +168,7 @@ void MainWindow::BuildControls() {
       if (spec.kind == Kind::kLine || spec.kind == Kind::kBox) {
         SendMessageW(control, EM_SETLIMITTEXT, 0, 0);
       }
+      if (spec.kind == Kind::kBox) KeepLineBreaksOnPaste(control);
     }
     SendMessageW(control, WM_SETFONT, font, FALSE);
   }
@@ -263,6 +258,17 @@ LRESULT MainWindow::OnMessage(UINT message, WPARAM wParam, LPARAM lParam) {
     case WM_COMMAND: {
       const HWND from = reinterpret_cast<HWND>(lParam);
       if (from == nullptr) break;
+      if (HIWORD(wParam) == BN_CLICKED && waiting_) {
+        // A click sent from another thread comes past the queue while a page is in
+        // flight; its command waits for the end of the page like any other input.
+        MSG click{};
+        click.hwnd = window_;
+        click.message = message;
+        click.wParam = wParam;
+        click.lParam = lParam;
+        Hold(click);
+        return 0;
+      }
       if (HIWORD(wParam) == BN_CLICKED && from == Control(L"按钮1")) {
         commands_.OnExtractClicked();
         return 0;
@@ -314,6 +320,7 @@ LRESULT MainWindow::OnMessage(UINT message, WPARAM wParam, LPARAM lParam) {
       SetWindowLongPtrW(window, GWLP_USERDATA, 0);
       window_ = nullptr;
       lastFocus_ = nullptr;
+      held_.clear();
       return DefWindowProcW(window, message, wParam, lParam);
   }
   return DefWindowProcW(window, message, wParam, lParam);
@@ -324,7 +331,7 @@ Text MainWindow::ForumName() {
 }
 
 Text MainWindow::Results() {
-  return closed_ ? Text() : FromWide(WindowText(Control(L"编辑框2")));
+  return closed_ ? Text() : FromBoxWide(WindowText(Control(L"编辑框2")));
 }
 
 void MainWindow::SetResults(const Text& text) {
@@ -365,6 +372,16 @@ void MainWindow::ShowMessage(const Text& text) {
 }
 
 bool MainWindow::HandlePendingInput() {
+  // First what came while the last page was in flight, in order. A run started from here
+  // holds what comes during its own pages behind the rest, so the order stays.
+  while (!held_.empty() && !closed_) {
+    HeldMessage next = held_.front();
+    held_.pop_front();
+    // As the keys stood when the message was taken from the queue: Shift+Tab, a typed
+    // capital and the like come out as they were typed.
+    SetKeyboardState(next.keys.data());
+    Dispatch(next.message);
+  }
   MSG message;
   while (PeekMessageW(&message, nullptr, 0, 0, PM_REMOVE)) {
     if (message.message == WM_QUIT) {
@@ -378,25 +395,68 @@ bool MainWindow::HandlePendingInput() {
 }
 
 bool MainWindow::KeepWaiting() {
+  // Every message is taken from the queue, so that a way of closing is found behind any
+  // other input: painting and timers go on, a close request closes at once, and the rest
+  // is held for HandlePendingInput.
+  waiting_ = true;
   MSG message;
-  for (const auto& [first, last] : kNonInputRanges) {
-    while (PeekMessageW(&message, nullptr, first, last, PM_REMOVE)) {
-      if (message.message == WM_QUIT) {
-        PostQuitMessage(static_cast<int>(message.wParam));
-        return !closed_;
-      }
+  while (!closed_ && PeekMessageW(&message, nullptr, 0, 0, PM_REMOVE)) {
+    if (message.message == WM_QUIT) {
+      PostQuitMessage(static_cast<int>(message.wParam));
+      break;
+    }
+    if (message.message == WM_PAINT || message.message == WM_TIMER) {
       DispatchMessageW(&message);
+    } else if (!TakeCloseRequest(message)) {
+      Hold(message);
     }
   }
-  // A press on the close button is let through, so that the window can still be closed
-  // while a request hangs; the rest of the input waits for the end of the page.
-  if (window_ != nullptr &&
-      PeekMessageW(&message, window_, WM_NCLBUTTONDOWN, WM_NCLBUTTONDOWN, PM_NOREMOVE) &&
-      message.wParam == HTCLOSE) {
-    PeekMessageW(&message, window_, WM_NCLBUTTONDOWN, WM_NCLBUTTONDOWN, PM_REMOVE);
-    DispatchMessageW(&message);
-  }
+  waiting_ = false;
   return !closed_;
+}
+
+bool MainWindow::TakeCloseRequest(const MSG& message) {
+  if (window_ == nullptr || (message.hwnd != window_ && !IsChild(window_, message.hwnd))) {
+    return false;
+  }
+  switch (message.message) {
+    case WM_CLOSE:
+      DispatchMessageW(&message);
+      return true;
+    case WM_SYSCOMMAND:
+      // The system menu's Close, and Alt+F4 once translated.
+      if ((message.wParam & 0xFFF0) != SC_CLOSE) return false;
+      DispatchMessageW(&message);
+      return true;
+    case WM_KEYDOWN:
+      // Esc, through the window's keys.
+      return message.wParam == VK_ESCAPE && PreTranslate(message);
+    case WM_SYSKEYDOWN:
+      // Alt+F4: the system turns it into the system menu's Close.
+      if (message.wParam != VK_F4 || (message.lParam & (1 << 29)) == 0) return false;
+      Dispatch(message);
+      return true;
+    case WM_NCLBUTTONUP:
+      // ✕ closes when it is released over it, as the system's own button does.
+      if (closePressed_ && message.hwnd == window_ && message.wParam == HTCLOSE) {
+        closePressed_ = false;
+        SendMessageW(window_, WM_SYSCOMMAND, SC_CLOSE, message.lParam);
+        return true;
+      }
+      break;
+  }
+  if (!IsNonClientButton(message.message)) return false;
+  closePressed_ =
+      message.message == WM_NCLBUTTONDOWN && message.hwnd == window_ && message.wParam == HTCLOSE;
+  // Any other click on the frame or a scroll bar is dropped: the system would answer it
+  // with a loop that waits for the button's release, which by then is long gone.
+  return true;
+}
+
+void MainWindow::Hold(const MSG& message) {
+  HeldMessage held{message, {}};
+  GetKeyboardState(held.keys.data());
+  held_.push_back(held);
 }
 
 }  // namespace velunar::win32

@@ -4,6 +4,7 @@
 
 #include <array>
 #include <cstdint>
+#include <deque>
 #include <string_view>
 
 #include "app/front_end.h"
@@ -65,6 +66,17 @@ class MainWindow final : public FrontEnd {
   void FocusRemembered();
   // Runs one message through the window's keys, then to its window.
   void Dispatch(const MSG& message);
+  // While a page is in flight: acts on `message` when it is (part of) a way of closing the
+  // window, or drops it when it is a click on a frame; false when it is to be held.
+  bool TakeCloseRequest(const MSG& message);
+  // Keeps `message` and the keys' state for the end of the page.
+  void Hold(const MSG& message);
+
+  // Input taken from the queue while a page was in flight, with the keys' state then.
+  struct HeldMessage {
+    MSG message;
+    std::array<BYTE, 256> keys;
+  };
 
   MainWindowCommands commands_;
   HWND window_ = nullptr;
@@ -75,7 +87,12 @@ class MainWindow final : public FrontEnd {
   bool closed_ = false;
   bool quitWhenClosed_ = false;
   bool appending_ = false;
+  // A page is in flight.
+  bool waiting_ = false;
+  // ✕ pressed while a page is in flight; released over it, the window closes.
+  bool closePressed_ = false;
   std::uint64_t resultsEdits_ = 0;
+  std::deque<HeldMessage> held_;
 };
 
 }  // namespace velunar::win32

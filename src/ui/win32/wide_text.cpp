@@ -1,5 +1,6 @@
 #include "ui/win32/wide_text.h"
 
+#include "app/line_breaks.h"
 #include "base/charset.h"
 
 namespace velunar::win32 {
@@ -16,20 +17,18 @@ Text FromWide(std::wstring_view text) {
                    Charset::kProgram);
 }
 
+std::wstring WithBoxLineBreaks(std::wstring_view text) {
+  const std::u16string box =
+      WithCrLfLineBreaks({reinterpret_cast<const char16_t*>(text.data()), text.size()});
+  return {box.begin(), box.end()};
+}
+
 std::wstring ToBoxWide(std::string_view text) {
-  const std::wstring units = ToWide(text);
-  std::wstring box;
-  box.reserve(units.size());
-  for (std::size_t i = 0; i < units.size(); ++i) {
-    const wchar_t c = units[i];
-    if (c == L'\r' || c == L'\n') {
-      if (c == L'\r' && i + 1 < units.size() && units[i + 1] == L'\n') ++i;
-      box += L"\r\n";
-    } else {
-      box += c;
-    }
-  }
-  return box;
+  return WithBoxLineBreaks(ToWide(text));
+}
+
+Text FromBoxWide(std::wstring_view text) {
+  return FromWide(WithBoxLineBreaks(text));
 }
 
 std::wstring WindowText(HWND window) {

@@ -14,8 +14,11 @@ namespace velunar::win32 {
 std::wstring ToWide(std::string_view text);
 Text FromWide(std::wstring_view text);
 
-// Text as a multi-line edit box holds it: CR LF, lone CR and lone LF each become CR LF.
+// Text as the results box holds it, and the box's text as the program reads it: every
+// line break as CR LF (app/line_breaks.h).
+std::wstring WithBoxLineBreaks(std::wstring_view text);
 std::wstring ToBoxWide(std::string_view text);
+Text FromBoxWide(std::wstring_view text);
 
 // The window's whole text.
 std::wstring WindowText(HWND window);

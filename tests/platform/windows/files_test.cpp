@@ -50,13 +50,6 @@ TEST(WindowsFiles, SavesAndReadsExactlyTheBytesUnderAnyName) {
   }
 }
 
-TEST(WindowsFiles, ReadsNothingFromWhatIsNotAFile) {
-  TempDir dir;
-  EXPECT_EQ(ReadWholeFile(""), "");
-  EXPECT_EQ(ReadWholeFile(dir / "missing"), "");
-  EXPECT_EQ(ReadWholeFile(dir.path()), "");
-}
-
 // Replacing the file gives it a new identity; a file with other hard links keeps its
 // identity and is written in place, so every name shows the new content.
 TEST(WindowsFiles, AFileWithOtherLinksIsWrittenInPlace) {

@@ -1,7 +1,7 @@
 #!/bin/sh
 # Installs the build into a temporary prefix and checks what a desktop finds there: the
-# program, a valid desktop entry, valid AppStream metadata, and the icon at every size,
-# with nothing else installed.
+# program and its command line, a valid desktop entry, valid AppStream metadata, the icon
+# at every size and the copyright file, with nothing else installed.
 # Usage: installed_files_test.sh BUILD_DIR APP_ID
 set -eu
 build=$1
@@ -14,6 +14,8 @@ cd "$root"
 sizes="16 22 24 32 48 64 128 256"
 expected=$({
   echo usr/bin/velunar
+  echo usr/bin/velunar-cli
+  echo usr/share/doc/velunar/copyright
   echo "usr/share/applications/$id.desktop"
   echo "usr/share/metainfo/$id.metainfo.xml"
   for size in $sizes; do echo "usr/share/icons/hicolor/${size}x$size/apps/$id.png"; done
@@ -29,7 +31,13 @@ $installed
 EOF4
   exit 1
 fi
-[ -x usr/bin/velunar ] || { echo "usr/bin/velunar is not executable"; exit 1; }
+for program in velunar velunar-cli; do
+  [ -x "usr/bin/$program" ] || { echo "usr/bin/$program is not executable"; exit 1; }
+done
+usr/bin/velunar-cli --version | grep -qx "velunar-cli [0-9.]*" ||
+  { echo "the installed velunar-cli does not tell its version"; exit 1; }
+grep -qx "License: GPL-3.0-or-later" usr/share/doc/velunar/copyright ||
+  { echo "the copyright file does not give the program's licence"; exit 1; }
 
 # Any issue fails, hints included. Chinese has no capital letters, so the capital-letter
 # check of the translated summary is only a hint.

@@ -144,6 +144,10 @@ TEST(SaveResults, WritesTheBoxBytesExactly) {
     WindowUnderTest t;
     if (c.loaded) WriteBytes(t.ResultsFile(), *c.loaded);
     t.Open();
+    if (!c.pasted.empty()) {
+      QGuiApplication::clipboard()->setText(QString::fromStdU16String(c.pasted));
+      t.Find<QPlainTextEdit>("编辑框2")->paste();
+    }
     const SeenMessage seen = Save(t);
     EXPECT_EQ(ReadBytes(t.ResultsFile()), c.saved);
     EXPECT_TRUE(fs::exists(t.ResultsFile()));

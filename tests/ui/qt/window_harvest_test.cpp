@@ -4,9 +4,14 @@
 #include <gtest/gtest.h>
 
 #include <QElapsedTimer>
+#include <QKeyEvent>
+#include <QMouseEvent>
+#include <QTest>
 #include <fstream>
+#include <functional>
 #include <sstream>
 
+#include "support/nested_run.h"
 #include "support/source_scenarios.h"
 #include "support/test_server.h"
 #include "support/three_page_harvest.h"
@@ -329,18 +334,14 @@ TEST(WindowHarvestTest, TheRealPageGivesEveryDistinctAuthorAndSavesThemWhole) {
 }
 
 TEST(WindowHarvestTest, SaveAndANestedExtractRunBetweenPagesOfARun) {
+  using Run = test::NestedRun;
   TestServer server;
-  server.Handle("/f", [](const httplib::Request& req, httplib::Response& res) {
-    const std::string pn = req.get_param_value("pn");
-    const std::vector<std::string> names = pn == "0"     ? std::vector<std::string>{" A", " B"}
-                                           : pn == "500" ? std::vector<std::string>{" N", " A"}
-                                                         : std::vector<std::string>{" C"};
-    res.set_content(AuthorsPage(names), test::kUtf8Html);
-  });
+  server.Handle("/f", Run::Pages());
   Harness h(Host(server.port()));
   SeenMessage saved;
-  ModalAnswerer answers({AnswerInput("2"), AnswerInput("0"), AnswerMessage(saved), AnswerInput("1"),
-                         AnswerInput("500")});
+  ModalAnswerer answers({AnswerInput(Run::kOuterPages), AnswerInput(Run::kOuterStart),
+                         AnswerMessage(saved), AnswerInput(Run::kNestedPages),
+                         AnswerInput(Run::kNestedStart)});
   // The user clicks 保存 and then 提取 while the run lets input through after page 1.
   bool clicked = false;
   QTimer user;
@@ -353,34 +354,120 @@ TEST(WindowHarvestTest, SaveAndANestedExtractRunBetweenPagesOfARun) {
   user.start(0);
   h.Extract("abc");
 
-  std::vector<std::string> targets;
-  for (const auto& r : server.Requests()) targets.push_back(r.target);
-  EXPECT_EQ(targets,
-            (std::vector<std::string>{"/f?kw=abc&pn=0", "/f?kw=abc&pn=500", "/f?kw=abc&pn=50"}));
+  EXPECT_EQ(server.Targets(), Run::Targets());
   EXPECT_TRUE(answers.AllAnswered());
   EXPECT_EQ(ReadFile(h.settings().ResultsFilePath()), " @A @B");
-  EXPECT_EQ(h.window().Results(), " @A @B @N @C");
+  EXPECT_EQ(h.window().Results(), Run::kBox);
   EXPECT_EQ(h.progress(), (QStringList{"标签", "1/2", "1/1", "2/2"}));
 }
 
+// Tools that press buttons for the user post their input. A click posted while a page is
+// in flight waits for that page; the run it starts then comes between two pages, and
+// never meets the running request.
+TEST(WindowHarvestTest, AClickPostedWhileAPageIsInFlightWaitsForThatPage) {
+  using Run = test::NestedRun;
+  const struct {
+    const char* how;
+    std::function<void(QPushButton*)> click;
+  } cases[] = {
+      {"mouse press and release",
+       [](QPushButton* button) {
+         const QPointF at(4, 4);
+         QCoreApplication::postEvent(
+             button, new QMouseEvent(QEvent::MouseButtonPress, at, button->mapToGlobal(at),
+                                     Qt::LeftButton, Qt::LeftButton, Qt::NoModifier));
+         QCoreApplication::postEvent(
+             button, new QMouseEvent(QEvent::MouseButtonRelease, at, button->mapToGlobal(at),
+                                     Qt::LeftButton, Qt::NoButton, Qt::NoModifier));
+       }},
+      {"space pressed and released",
+       [](QPushButton* button) {
+         for (const QEvent::Type type : {QEvent::KeyPress, QEvent::KeyRelease}) {
+           QCoreApplication::postEvent(
+               button, new QKeyEvent(type, Qt::Key_Space, Qt::NoModifier, QStringLiteral(" ")));
+         }
+       }},
+      {"queued call of click()",
+       [](QPushButton* button) {
+         QMetaObject::invokeMethod(button, &QPushButton::click, Qt::QueuedConnection);
+       }},
+      // What an accessibility tool's press does.
+      {"animated click", [](QPushButton* button) { button->animateClick(); }},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.how);
+    TestServer server;
+    test::Gate firstPage;
+    server.Handle("/f", Run::Pages(&firstPage));
+    Harness h(Host(server.port()));
+    ModalAnswerer answers({AnswerInput(Run::kOuterPages), AnswerInput(Run::kOuterStart),
+                           AnswerInput(Run::kNestedPages), AnswerInput(Run::kNestedStart)});
+    // The click comes while page 1 is held at the server; the page follows once the
+    // window has waited a few more rounds with the click pending.
+    int roundsSinceClick = -1;
+    QTimer user;
+    QObject::connect(&user, &QTimer::timeout, [&] {
+      if (roundsSinceClick < 0 && firstPage.waiting() > 0) {
+        c.click(h.window().findChild<QPushButton*>(QStringLiteral("按钮1")));
+        roundsSinceClick = 0;
+      } else if (roundsSinceClick >= 0 && ++roundsSinceClick == 5) {
+        firstPage.Open();
+      }
+    });
+    user.start(0);
+    h.Extract("abc");
+
+    EXPECT_EQ(server.Targets(), Run::Targets());
+    EXPECT_TRUE(answers.AllAnswered());
+    EXPECT_EQ(answers.Unexpected(), 0);
+    EXPECT_EQ(h.window().Results(), Run::kBox);
+    EXPECT_EQ(h.progress(), (QStringList{"标签", "1/2", "1/1", "2/2"}));
+  }
+}
+
 TEST(WindowHarvestTest, ClosingTheWindowDuringARequestEndsTheRunAtOnce) {
-  TestServer server;
-  server.Handle("/f", server.Stalled("<html>", "</html>", std::chrono::seconds(20)));
-  Harness h(Host(server.port()));
-  ModalAnswerer answers = AnswerBoxes("5", "0");
-  QTimer closer;
-  QObject::connect(&closer, &QTimer::timeout, [&] {
-    if (server.stalling() > 0) h.window().close();
-  });
-  closer.start(10);
-  QElapsedTimer clock;
-  clock.start();
-  h.Extract("abc");
-  // The server holds the request for 20 s; the run must not wait for it.
-  EXPECT_LT(clock.elapsed(), 10'000);
-  EXPECT_TRUE(h.window().IsClosed());
-  EXPECT_EQ(server.Requests().size(), 1u);
-  EXPECT_EQ(h.Label3()->text(), QStringLiteral("标签"));
+  const struct {
+    const char* how;
+    std::function<void(MainWindow&)> close;
+  } cases[] = {
+      {"closed", [](MainWindow& window) { window.close(); }},
+      {"Esc typed",
+       [](MainWindow& window) {
+         QTest::keyClick(window.findChild<QWidget*>(QStringLiteral("编辑框2")), Qt::Key_Escape);
+       }},
+      {"Esc posted after other keys",
+       [](MainWindow& window) {
+         auto* box = window.findChild<QWidget*>(QStringLiteral("编辑框2"));
+         for (const Qt::Key key : {Qt::Key_A, Qt::Key_Escape}) {
+           for (const QEvent::Type type : {QEvent::KeyPress, QEvent::KeyRelease}) {
+             QCoreApplication::postEvent(box, new QKeyEvent(type, key, Qt::NoModifier));
+           }
+         }
+       }},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.how);
+    TestServer server;
+    server.Handle("/f", server.Stalled("<html>", "</html>", std::chrono::seconds(20)));
+    Harness h(Host(server.port()));
+    ModalAnswerer answers = AnswerBoxes("5", "0");
+    bool closing = false;
+    QTimer closer;
+    QObject::connect(&closer, &QTimer::timeout, [&] {
+      if (closing || server.stalling() == 0) return;
+      closing = true;
+      c.close(h.window());
+    });
+    closer.start(10);
+    QElapsedTimer clock;
+    clock.start();
+    h.Extract("abc");
+    // The server holds the request for 20 s; the run must not wait for it.
+    EXPECT_LT(clock.elapsed(), 10'000);
+    EXPECT_TRUE(h.window().IsClosed());
+    EXPECT_EQ(server.Requests().size(), 1u);
+    EXPECT_EQ(h.Label3()->text(), QStringLiteral("标签"));
+  }
 }
 
 }  // namespace

@@ -83,7 +83,15 @@ TEST(SaveResults, WritesTheBoxBytesExactlyAndOpensTheFileManager) {
     SCOPED_TRACE(c.name);
     WindowUnderTest t;
     if (c.loaded) WriteBytes(t.ResultsFile(), *c.loaded);
-    t.Open();
+    if (c.pasted.empty()) {
+      t.Open();
+    } else {
+      // Ctrl+V typed into the box.
+      MainWindow& window = t.OpenShown();
+      SetFocus(t.Find(L"编辑框2"));
+      test::SetClipboardText(t.Find(L"编辑框2"), std::wstring(c.pasted.begin(), c.pasted.end()));
+      test::TypeKey(window, 'V', VK_CONTROL);
+    }
     const SeenMessage seen = Save(t);
     EXPECT_EQ(ReadBytes(t.ResultsFile()), c.saved);
     EXPECT_EQ(DirectoryEntries(t.programDir), std::set<std::string>{"tieba.txt"});

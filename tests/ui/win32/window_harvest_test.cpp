@@ -8,11 +8,14 @@
 #include <commctrl.h>
 #include <gtest/gtest.h>
 
+#include <functional>
 #include <memory>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "app/http_client_transport.h"
+#include "support/nested_run.h"
 #include "support/pages.h"
 #include "support/source_scenarios.h"
 #include "support/test_server.h"
@@ -155,19 +158,36 @@ TEST(WindowHarvestTest, NoPageCountShowsTheMessageAndRequestsNothing) {
   EXPECT_EQ(h.t().TextOf(L"标签3"), L"标签");
 }
 
+// Runs `tick` every 10 ms of the thread's timers (in the waiting loop too) while it lives.
+class Ticker {
+ public:
+  explicit Ticker(std::function<void()> tick) : tick_(std::move(tick)) {
+    current_ = this;
+    timer_ = SetTimer(nullptr, 0, 10, [](HWND, UINT, UINT_PTR, DWORD) { current_->tick_(); });
+  }
+  ~Ticker() {
+    KillTimer(nullptr, timer_);
+    current_ = nullptr;
+  }
+  Ticker(const Ticker&) = delete;
+  Ticker& operator=(const Ticker&) = delete;
+
+ private:
+  static inline Ticker* current_ = nullptr;
+  std::function<void()> tick_;
+  UINT_PTR timer_ = 0;
+};
+
 TEST(WindowHarvestTest, SaveAndANestedExtractRunBetweenPagesOfARun) {
+  using Run = test::NestedRun;
   TestServer server;
-  server.Handle("/f", [](const httplib::Request& req, httplib::Response& res) {
-    const std::string pn = req.get_param_value("pn");
-    const std::vector<std::string> names = pn == "0"     ? std::vector<std::string>{" A", " B"}
-                                           : pn == "500" ? std::vector<std::string>{" N", " A"}
-                                                         : std::vector<std::string>{" C"};
-    res.set_content(AuthorsPage(names), test::kUtf8Html);
-  });
+  server.Handle("/f", Run::Pages());
   Harness h(Host(server.port()));
   SeenMessage saved;
-  ModalAnswerer answers({AnswerInput(L"2"), AnswerInput(L"0"), AnswerMessage(saved),
-                         AnswerInput(L"1"), AnswerInput(L"500")});
+  ModalAnswerer answers({AnswerInput(win32::ToWide(Run::kOuterPages)),
+                         AnswerInput(win32::ToWide(Run::kOuterStart)), AnswerMessage(saved),
+                         AnswerInput(win32::ToWide(Run::kNestedPages)),
+                         AnswerInput(win32::ToWide(Run::kNestedStart))});
   // The user clicks 保存 and then 提取 while page 1 is done; the clicks wait for the run
   // to let input through.
   h.onProgress = [&h, clicked = false](const std::wstring& caption) mutable {
@@ -178,38 +198,149 @@ TEST(WindowHarvestTest, SaveAndANestedExtractRunBetweenPagesOfARun) {
   };
   h.Extract(L"abc");
 
-  std::vector<std::string> targets;
-  for (const auto& r : server.Requests()) targets.push_back(r.target);
-  EXPECT_EQ(targets,
-            (std::vector<std::string>{"/f?kw=abc&pn=0", "/f?kw=abc&pn=500", "/f?kw=abc&pn=50"}));
+  EXPECT_EQ(server.Targets(), Run::Targets());
   EXPECT_TRUE(answers.AllAnswered());
   EXPECT_EQ(ReadBytes(h.t().ResultsFile()), " @A @B");
-  EXPECT_EQ(h.window().Results(), " @A @B @N @C");
+  EXPECT_EQ(h.window().Results(), Run::kBox);
   EXPECT_EQ(h.progress(), (std::vector<std::wstring>{L"1/2", L"1/1", L"2/2"}));
 }
 
+// Tools that press buttons for the user post their input. A click posted while a page is
+// in flight waits for that page; the run it starts then comes between two pages, and
+// never meets the running request.
+TEST(WindowHarvestTest, AClickPostedWhileAPageIsInFlightWaitsForThatPage) {
+  using Run = test::NestedRun;
+  std::thread sender;
+  const struct {
+    const char* how;
+    std::function<void(Harness&)> click;
+  } cases[] = {
+      {"mouse press and release", [](Harness& h) { h.QueueClick(L"按钮1"); }},
+      {"BM_CLICK", [](Harness& h) { PostMessageW(h.t().Find(L"按钮1"), BM_CLICK, 0, 0); }},
+      {"WM_COMMAND",
+       [](Harness& h) {
+         const HWND button = h.t().Find(L"按钮1");
+         PostMessageW(h.window().Handle(), WM_COMMAND, MAKEWPARAM(GetDlgCtrlID(button), BN_CLICKED),
+                      reinterpret_cast<LPARAM>(button));
+       }},
+      // A sent message is handled inside the waiting loop, ahead of the queue.
+      {"BM_CLICK sent from another thread",
+       [&sender](Harness& h) {
+         const HWND button = h.t().Find(L"按钮1");
+         sender = std::thread([button] { SendMessageW(button, BM_CLICK, 0, 0); });
+       }},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.how);
+    TestServer server;
+    test::Gate firstPage;
+    server.Handle("/f", Run::Pages(&firstPage));
+    Harness h(Host(server.port()));
+    ModalAnswerer answers({AnswerInput(win32::ToWide(Run::kOuterPages)),
+                           AnswerInput(win32::ToWide(Run::kOuterStart)),
+                           AnswerInput(win32::ToWide(Run::kNestedPages)),
+                           AnswerInput(win32::ToWide(Run::kNestedStart))});
+    // The click comes while page 1 is held at the server; the page follows once the
+    // window has waited a few more rounds with the click pending.
+    int roundsSinceClick = -1;
+    Ticker user([&] {
+      if (roundsSinceClick < 0 && firstPage.waiting() > 0) {
+        c.click(h);
+        roundsSinceClick = 0;
+      } else if (roundsSinceClick >= 0 && ++roundsSinceClick == 5) {
+        firstPage.Open();
+      }
+    });
+    h.Extract(L"abc");
+    if (sender.joinable()) sender.join();
+
+    EXPECT_EQ(server.Targets(), Run::Targets());
+    EXPECT_TRUE(answers.AllAnswered());
+    EXPECT_EQ(answers.Unexpected(), 0);
+    EXPECT_EQ(h.window().Results(), Run::kBox);
+    EXPECT_EQ(h.progress(), (std::vector<std::wstring>{L"1/2", L"1/1", L"2/2"}));
+  }
+}
+
+// A screen point of `window` where it answers WM_NCHITTEST with `code`.
+POINT PointWithHitTest(HWND window, LRESULT code) {
+  RECT frame;
+  GetWindowRect(window, &frame);
+  for (LONG y = frame.top; y < frame.bottom; y += 2) {
+    for (LONG x = frame.right - 1; x >= frame.left; x -= 2) {
+      if (SendMessageW(window, WM_NCHITTEST, 0, MAKELPARAM(x, y)) == code) return {x, y};
+    }
+  }
+  ADD_FAILURE() << "no point with hit-test code " << code;
+  return {frame.left, frame.top};
+}
+
+// Mouse input that moves to `at` (screen) and clicks the left button there.
+void AddClick(std::vector<INPUT>& inputs, POINT at) {
+  const int width = GetSystemMetrics(SM_CXSCREEN);
+  const int height = GetSystemMetrics(SM_CYSCREEN);
+  // Each step carries the point, so that none of them depends on where the pointer is.
+  for (const DWORD button : {0, MOUSEEVENTF_LEFTDOWN, MOUSEEVENTF_LEFTUP}) {
+    INPUT input{};
+    input.type = INPUT_MOUSE;
+    input.mi.dx = MulDiv(at.x, 65535, width - 1);
+    input.mi.dy = MulDiv(at.y, 65535, height - 1);
+    input.mi.dwFlags = MOUSEEVENTF_MOVE | MOUSEEVENTF_ABSOLUTE | button;
+    inputs.push_back(input);
+  }
+}
+
+// Every way the user closes the window closes it at once while a page is in flight, also
+// behind other input, and ends the run: no further request, no caption for the page.
 TEST(WindowHarvestTest, ClosingTheWindowDuringARequestEndsTheRunAtOnce) {
-  TestServer server;
-  server.Handle("/f", server.Stalled("<html>", "</html>", std::chrono::seconds(20)));
-  Harness h(Host(server.port()));
-  ModalAnswerer answers({AnswerInput(L"5"), AnswerInput(L"0")});
-  // The close request comes while the first page hangs.
-  static TestServer* stalled;
-  static HWND window;
-  stalled = &server;
-  window = h.window().Handle();
-  const UINT_PTR closer = SetTimer(nullptr, 0, 10, [](HWND, UINT, UINT_PTR, DWORD) {
-    if (stalled->stalling() > 0) PostMessageW(window, WM_CLOSE, 0, 0);
-  });
-  const DWORD start = GetTickCount();
-  h.Extract(L"abc");
-  KillTimer(nullptr, closer);
-  // The server holds the request for 20 s; the run must not wait for it.
-  EXPECT_LT(GetTickCount() - start, 10'000u);
-  EXPECT_TRUE(h.window().IsClosed());
-  EXPECT_FALSE(IsWindow(window));
-  EXPECT_EQ(server.Requests().size(), 1u);
-  EXPECT_TRUE(h.progress().empty());
+  const struct {
+    const char* how;
+    std::function<void(HWND)> close;
+  } cases[] = {
+      {"WM_CLOSE", [](HWND window) { PostMessageW(window, WM_CLOSE, 0, 0); }},
+      {"a click on the title bar, then on the close button",
+       [](HWND window) {
+         std::vector<INPUT> inputs;
+         AddClick(inputs, PointWithHitTest(window, HTCAPTION));
+         AddClick(inputs, PointWithHitTest(window, HTCLOSE));
+         SendInput(static_cast<UINT>(inputs.size()), inputs.data(), sizeof(INPUT));
+       }},
+      {"Alt+F4 after typing",
+       [](HWND) {
+         test::SendKey('X');
+         test::SendKey(VK_F4, VK_MENU);
+       }},
+      {"Esc after typing",
+       [](HWND) {
+         test::SendKey('X');
+         test::SendKey(VK_ESCAPE);
+       }},
+      {"the system menu's Close",
+       [](HWND window) { PostMessageW(window, WM_SYSCOMMAND, SC_CLOSE, 0); }},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.how);
+    TestServer server;
+    server.Handle("/f", server.Stalled("<html>", "</html>", std::chrono::seconds(20)));
+    Harness h(Host(server.port()));
+    ModalAnswerer answers({AnswerInput(L"5"), AnswerInput(L"0")});
+    const HWND window = h.window().Handle();
+    // The way of closing comes while the first page hangs.
+    bool closing = false;
+    Ticker user([&] {
+      if (closing || server.stalling() == 0) return;
+      closing = true;
+      c.close(window);
+    });
+    const DWORD start = GetTickCount();
+    h.Extract(L"abc");
+    // The server holds the request for 20 s; the run must not wait for it.
+    EXPECT_LT(GetTickCount() - start, 10'000u);
+    EXPECT_TRUE(h.window().IsClosed());
+    EXPECT_FALSE(IsWindow(window));
+    EXPECT_EQ(server.Requests().size(), 1u);
+    EXPECT_TRUE(h.progress().empty());
+  }
 }
 
 }  // namespace

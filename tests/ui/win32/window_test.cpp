@@ -158,7 +158,7 @@ TEST(MainWindow, TabWalksTheFourControlsBothWaysAndNeverTypesATab) {
     EXPECT_EQ(GetFocus(), order[i % order.size()]) << "Tab " << i;
   }
   for (std::size_t i = 1; i <= order.size(); ++i) {
-    TypeKey(window, VK_TAB, true);
+    TypeKey(window, VK_TAB, VK_SHIFT);
     EXPECT_EQ(GetFocus(), order[(order.size() - i) % order.size()]) << "Shift+Tab " << i;
   }
   EXPECT_EQ(WindowText(order[0]), L"");

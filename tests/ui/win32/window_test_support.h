@@ -40,8 +40,8 @@ inline void Pump(MainWindow& window, int ms = 50) {
 }
 
 // A key pressed and released through the system's input queue, as the user types it, with
-// Shift held when asked.
-inline void TypeKey(MainWindow& window, WORD key, bool shift = false) {
+// the modifier key `held` (VK_SHIFT, VK_CONTROL, VK_MENU) held down when one is given.
+inline void SendKey(WORD key, WORD held = 0) {
   std::vector<INPUT> inputs;
   auto add = [&inputs](WORD vk, bool up) {
     INPUT input{};
@@ -50,11 +50,16 @@ inline void TypeKey(MainWindow& window, WORD key, bool shift = false) {
     input.ki.dwFlags = up ? KEYEVENTF_KEYUP : 0;
     inputs.push_back(input);
   };
-  if (shift) add(VK_SHIFT, false);
+  if (held != 0) add(held, false);
   add(key, false);
   add(key, true);
-  if (shift) add(VK_SHIFT, true);
+  if (held != 0) add(held, true);
   SendInput(static_cast<UINT>(inputs.size()), inputs.data(), sizeof(INPUT));
+}
+
+// The same, then handled as the program's loop handles it.
+inline void TypeKey(MainWindow& window, WORD key, WORD held = 0) {
+  SendKey(key, held);
   Pump(window);
 }
 

@@ -1,0 +1,21 @@
+#pragma once
+
+#include "base/types.h"
+
+namespace velunar::cli {
+
+// What the command line needs of its process: standard output and standard error, and the
+// user's interrupt. The program's own goes to the system's console; tests record.
+class Console {
+ public:
+  virtual ~Console() = default;
+
+  // Program text whose lines end in LF.
+  virtual void Out(const Text& text) = 0;
+  virtual void Err(const Text& text) = 0;
+  virtual bool ErrIsTerminal() = 0;
+  // True once the user has asked the program to stop (Ctrl+C).
+  virtual bool Interrupted() = 0;
+};
+
+}  // namespace velunar::cli

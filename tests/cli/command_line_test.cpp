@@ -1,0 +1,312 @@
+// The command line run in process against a loopback forum and real files: the arguments,
+// the results file, standard output, the exit codes and the messages.
+
+#include "cli/command_line.h"
+
+#include <gtest/gtest.h>
+
+#include <atomic>
+#include <filesystem>
+#include <functional>
+#include <optional>
+
+#include "app/program_text.h"
+#include "app/results_file.h"
+#include "platform/files.h"
+#include "support/pages.h"
+#include "support/source_scenarios.h"
+#include "support/temp_dir.h"
+#include "support/test_server.h"
+
+namespace velunar::cli {
+namespace {
+
+namespace fs = std::filesystem;
+using test::ReadBytes;
+using test::TempDir;
+using test::TestServer;
+using test::WriteBytes;
+
+// UTF-8 as program text.
+Text G(const std::string& utf8) {
+  return ProgramText(utf8);
+}
+
+// UTF-8 as the system hands an argument over: as it is on Linux; on Windows, where
+// wmain's UTF-16 becomes program text, in the program's code page.
+std::string Arg(const std::string& utf8) {
+#ifdef _WIN32
+  return G(utf8);
+#else
+  return utf8;
+#endif
+}
+
+// Records both streams; the user interrupts when `interrupted` says so.
+class RecordingConsole : public Console {
+ public:
+  Text out, err;
+  bool terminal = false;
+  std::function<bool()> interrupted;
+
+  void Out(const Text& text) override { out += text; }
+  void Err(const Text& text) override { err += text; }
+  bool ErrIsTerminal() override { return terminal; }
+  bool Interrupted() override { return interrupted && interrupted(); }
+};
+
+// The authors of the web page for each pn.
+using Forum = std::map<std::string, std::vector<std::string>>;
+
+// A forum on a loopback server whose web pages give the authors listed for their pn; the
+// client API is a closed port. Results go to a temporary folder of their own.
+struct CommandLineUnderTest {
+  TestServer server;
+  TempDir dir;
+  Settings settings;
+  RecordingConsole console;
+
+  explicit CommandLineUnderTest(
+      std::map<std::string, std::vector<std::string>> authorsByStart = {}) {
+    server.Handle("/f", [authorsByStart](const httplib::Request& req, httplib::Response& res) {
+      const auto it = authorsByStart.find(req.get_param_value("pn"));
+      if (it == authorsByStart.end()) {
+        res.status = 404;
+        return;
+      }
+      std::vector<std::string> texts;
+      for (const std::string& name : it->second) texts.push_back(" " + name);
+      res.set_content(test::AuthorsPage(texts), test::kUtf8Html);
+    });
+    settings.resultsDir = dir.path();
+    settings.forumHost = test::Host(server.port());
+    settings.clientApiUrl = test::kClosedClientApiUrl;
+  }
+
+  int Run(const std::vector<std::string>& args) { return RunCommandLine(args, settings, console); }
+  std::string ResultsFile() const { return settings.ResultsFilePath(); }
+  std::vector<std::string> Targets() const { return test::WebTargets(server); }
+};
+
+const Text kTryHelp = G("用法见 velunar-cli --help\n");
+
+TEST(CliCommandLine, BadArgumentsAreAUsageErrorThatNamesThem) {
+  const struct {
+    std::vector<std::string> args;
+    std::string error;  // UTF-8
+  } cases[] = {
+      {{}, "缺少命令"},
+      {{"fetch", "abc"}, "不认识的命令 \"fetch\""},
+      {{"harvest", "--pages", "1"}, "缺少吧名"},
+      {{"harvest", "a", "b", "--pages", "1"}, "多余的参数 \"b\""},
+      {{"harvest", "abc"}, "缺少 --pages"},
+      {{"harvest", "abc", "--pages"}, "--pages 缺少值"},
+      {{"harvest", "abc", "--pages", "0"}, "--pages 要一个从1起的整数，不是 \"0\""},
+      {{"harvest", "abc", "--pages", "-3"}, "--pages 要一个从1起的整数，不是 \"-3\""},
+      {{"harvest", "abc", "--pages", "1.5"}, "--pages 要一个从1起的整数，不是 \"1.5\""},
+      {{"harvest", "abc", "--pages", " 2"}, "--pages 要一个从1起的整数，不是 \" 2\""},
+      {{"harvest", "abc", "--pages="}, "--pages 要一个从1起的整数，不是 \"\""},
+      {{"harvest", "abc", "--pages", "2147483648"},
+       "--pages 要一个从1起的整数，不是 \"2147483648\""},
+      {{"harvest", "abc", "--pages", "1", "--start", "2147483648"},
+       "--start 要一个32位的整数，不是 \"2147483648\""},
+      {{"harvest", "abc", "--pages", "1", "--start=-2147483649"},
+       "--start 要一个32位的整数，不是 \"-2147483649\""},
+      {{"harvest", "abc", "--pages", "1", "--start", "5x"},
+       "--start 要一个32位的整数，不是 \"5x\""},
+      {{"harvest", "abc", "--pages", "1", "--pages", "2"}, "--pages 给了两次"},
+      {{"harvest", "abc", "--pages", "1", "--output", "out.txt"},
+       "--output 只接受 -（标准输出），不是 \"out.txt\""},
+      {{"harvest", "abc", "--pages", "1", "--verbose"}, "不认识的选项 \"--verbose\""},
+      {{"harvest", "abc", "-p", "1"}, "不认识的选项 \"-p\""},
+      {{"harvest", "音乐", "--页数", "3"}, "不认识的选项 \"--页数\""},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.error);
+    CommandLineUnderTest t;
+    ASSERT_TRUE(t.server.ok());
+    std::vector<std::string> args;
+    for (const std::string& arg : c.args) args.push_back(Arg(arg));
+    EXPECT_EQ(t.Run(args), kUsageError);
+    EXPECT_EQ(t.console.err, G("velunar-cli：" + c.error + "\n") + kTryHelp);
+    EXPECT_EQ(t.console.out, "");
+    EXPECT_TRUE(t.server.Requests().empty());
+    EXPECT_FALSE(fs::exists(t.ResultsFile()));
+  }
+}
+
+TEST(CliCommandLine, HelpAndVersionGoToStandardOutput) {
+  CommandLineUnderTest t;
+  EXPECT_EQ(t.Run({"--version"}), 0);
+  EXPECT_EQ(t.console.out, std::string("velunar-cli ") + VELUNAR_VERSION + "\n");
+  for (const std::vector<std::string>& args :
+       {std::vector<std::string>{"--help"}, {"-h"}, {"harvest", "abc", "--pages", "x", "--help"}}) {
+    t.console.out.clear();
+    EXPECT_EQ(t.Run(args), 0);
+    EXPECT_EQ(t.console.out.rfind(G("用法：velunar-cli harvest 吧名 --pages 页数"), 0), 0u);
+    // It names the results file that a harvest without --file keeps.
+    EXPECT_NE(t.console.out.find(G("\n结果文件：") + SystemText(t.ResultsFile()) + "\n"),
+              std::string::npos);
+  }
+  EXPECT_EQ(t.console.err, "");
+  EXPECT_TRUE(t.server.Requests().empty());
+}
+
+// Every argument form reaches the forum as the window's input boxes would.
+TEST(CliCommandLine, TheArgumentsMakeTheRequests) {
+  const struct {
+    std::vector<std::string> args;
+    std::vector<std::string> targets;
+  } cases[] = {
+      {{"harvest", "abc", "--pages", "2"}, {"/f?kw=abc&pn=0", "/f?kw=abc&pn=50"}},
+      {{"harvest", "--pages=1", "--start=100", "abc"}, {"/f?kw=abc&pn=100"}},
+      {{"harvest", "abc", "--start", "-5", "--pages", "1"}, {"/f?kw=abc&pn=-5"}},
+      {{"harvest", "--pages", "1", "--", "-x"}, {"/f?kw=-x&pn=0"}},
+      {{"harvest", "音乐", "--pages", "1"}, {"/f?kw=%E9%9F%B3%E4%B9%90&pn=0"}},
+      {{"harvest", "a b", "--pages", "1", "--start", "2147483647"}, {"/f?kw=a%20b&pn=2147483647"}},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.targets.front());
+    CommandLineUnderTest t;
+    ASSERT_TRUE(t.server.ok());
+    std::vector<std::string> args;
+    for (const std::string& arg : c.args) args.push_back(Arg(arg));
+    t.Run(args);
+    EXPECT_EQ(t.Targets(), c.targets);
+  }
+}
+
+// The runs whose pages come from either source, as the window's harvest tests run them:
+// the results file ends as the window's box, and the window's message goes to standard
+// error.
+TEST(CliCommandLine, EachSourceScenarioEndsInTheFileWithTheWindowsMessage) {
+  for (const test::SourceScenario& scenario : test::SourceScenarios()) {
+    SCOPED_TRACE(scenario.what);
+    CommandLineUnderTest t;
+    ASSERT_TRUE(t.server.ok());
+    test::Serve(t.server, scenario);
+    t.settings.clientApiUrl = t.server.Url("/c/f/frs/page?cmd=301001");
+    const int code = t.Run({"harvest", "abc", "--pages", std::to_string(scenario.pageCount)});
+    EXPECT_EQ(test::WebTargets(t.server), scenario.webTargets);
+    EXPECT_EQ(test::ClientApiRequests(t.server), scenario.apiRequests);
+    if (scenario.box.empty()) {
+      EXPECT_FALSE(fs::exists(t.ResultsFile()));
+    } else {
+      EXPECT_EQ(ReadBytes(t.ResultsFile()), G(scenario.box));
+    }
+    EXPECT_EQ(t.console.err, scenario.message.empty() ? "" : G(scenario.message + "\n"));
+    EXPECT_EQ(code, scenario.message.empty() ? kEveryPageGaveNames : kSomePageGaveNone);
+    EXPECT_EQ(t.console.out, "");
+  }
+}
+
+TEST(CliCommandLine, AppendsOnlyNewMentionsToTheFileOrWritesThemOut) {
+  const Forum forum = {{"0", {"A", "甲", "B", "C", "D"}}, {"50", {"甲", "E", "😀", "F"}}};
+  const struct {
+    const char* what;
+    std::optional<std::string> file;  // UTF-8; nullopt: no file
+    bool toStandardOutput;
+    std::optional<std::string> fileAfter;
+    std::string out;
+  } cases[] = {
+      {"fresh file", std::nullopt, false, " @A @甲 @B @C\r\n @D @E @😀 @F", ""},
+      {"file with names", "x @B\r\n @甲", false, "x @B\r\n @甲 @A @C @D @E @😀 @F", ""},
+      {"file without line end before a mention", " @E", false, " @E @A @甲 @B @C\r\n @D @😀 @F", ""},
+      {"to standard output, no file", std::nullopt, true, std::nullopt,
+       " @A @甲 @B @C\n @D @E @😀 @F\n"},
+      {"to standard output, the file only read", "x @B\r\n @甲", true, "x @B\r\n @甲",
+       " @A @C @D @E @😀 @F\n"},
+      {"nothing new: the file untouched", " @A @甲 @B @C @D @E @😀 @F", false,
+       " @A @甲 @B @C @D @E @😀 @F", ""},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    CommandLineUnderTest t(forum);
+    ASSERT_TRUE(t.server.ok());
+    if (c.file) WriteBytes(t.ResultsFile(), G(*c.file));
+    std::vector<std::string> args = {"harvest", "abc", "--pages", "2"};
+    if (c.toStandardOutput) args.insert(args.end(), {"--output", "-"});
+    EXPECT_EQ(t.Run(args), kEveryPageGaveNames);
+    if (c.fileAfter) {
+      EXPECT_EQ(ReadBytes(t.ResultsFile()), G(*c.fileAfter));
+    } else {
+      EXPECT_FALSE(fs::exists(t.ResultsFile()));
+    }
+    EXPECT_EQ(t.console.out, G(c.out));
+    EXPECT_EQ(t.console.err, "");
+  }
+}
+
+TEST(CliCommandLine, AnotherFileTakesThePlaceOfTheResultsFile) {
+  CommandLineUnderTest t(Forum{{"0", {"A", "B"}}});
+  ASSERT_TRUE(t.server.ok());
+  // Made and read through platform: the name is system text, as the argument is.
+  const std::string other = t.dir / Arg("其他 file.txt");
+  ASSERT_TRUE(platform::SaveWholeFile(other, " @A").ok());
+  EXPECT_EQ(t.Run({"harvest", "abc", "--pages", "1", "--file", other}), kEveryPageGaveNames);
+  EXPECT_EQ(platform::ReadWholeFile(other), " @A @B");
+  EXPECT_FALSE(fs::exists(t.ResultsFile()));
+}
+
+// A file that cannot be read stops the command before any request; one that cannot be
+// saved loses nothing of what it held. Both name the file and the system's reason.
+TEST(CliCommandLine, AFileThatCannotBeReadOrSavedEndsWithItsMessage) {
+  CommandLineUnderTest t(Forum{{"0", {"A"}}});
+  ASSERT_TRUE(t.server.ok());
+  const std::string folder = t.dir / Arg("目录");
+  ASSERT_FALSE(platform::MakeDirectories(folder));
+  EXPECT_EQ(t.Run({"harvest", "abc", "--pages", "1", "--file", folder}), kFileFailed);
+  const platform::ReadResult read = platform::ReadFileIfPresent(folder);
+  ASSERT_FALSE(read.ok());
+  EXPECT_EQ(t.console.err, ReadFailedMessage(folder, read) + "\n");
+  EXPECT_EQ(t.console.err.rfind(G("读取失败：") + SystemText(folder) + "\n", 0), 0u);
+  EXPECT_TRUE(t.server.Requests().empty());
+
+  t.console.err.clear();
+  const std::string gone = t.dir / "gone";
+  t.settings.resultsDir = gone;
+  EXPECT_EQ(t.Run({"harvest", "abc", "--pages", "1"}), kFileFailed);
+  const platform::SaveResult saved = platform::SaveWholeFile(t.ResultsFile(), "x");
+  ASSERT_FALSE(saved.ok());
+  EXPECT_EQ(t.console.err, SaveFailedMessage(t.ResultsFile(), saved) + "\n");
+  EXPECT_EQ(t.console.err.rfind(G("保存失败：") + SystemText(t.ResultsFile()) + "\n", 0), 0u);
+  EXPECT_EQ(t.Targets(), std::vector<std::string>{"/f?kw=abc&pn=0"});
+}
+
+TEST(CliCommandLine, AnInterruptStopsAfterThePageInFlightAndKeepsItsNames) {
+  for (const bool toStandardOutput : {false, true}) {
+    SCOPED_TRACE(toStandardOutput ? "to standard output" : "to the file");
+    CommandLineUnderTest t(Forum{{"0", {"A"}}, {"50", {"B"}}, {"100", {"C"}}});
+    ASSERT_TRUE(t.server.ok());
+    // Ctrl+C while the first page is on its way.
+    t.console.interrupted = [&] { return !t.server.Requests().empty(); };
+    std::vector<std::string> args = {"harvest", "abc", "--pages", "3"};
+    if (toStandardOutput) args.insert(args.end(), {"--output", "-"});
+    EXPECT_EQ(t.Run(args), kInterrupted);
+    EXPECT_EQ(t.Targets(), std::vector<std::string>{"/f?kw=abc&pn=0"});
+    EXPECT_EQ(t.console.err, G("提取被中断了。\n"));
+    if (toStandardOutput) {
+      EXPECT_EQ(t.console.out, " @A\n");
+      EXPECT_FALSE(fs::exists(t.ResultsFile()));
+    } else {
+      EXPECT_EQ(ReadBytes(t.ResultsFile()), " @A");
+    }
+  }
+}
+
+TEST(CliCommandLine, ShowsProgressOnlyOnATerminal) {
+  for (const bool terminal : {false, true}) {
+    SCOPED_TRACE(terminal);
+    CommandLineUnderTest t(Forum{{"0", {"A"}}});
+    ASSERT_TRUE(t.server.ok());
+    t.console.terminal = terminal;
+    EXPECT_EQ(t.Run({"harvest", "abc", "--pages", "2"}), kSomePageGaveNone);
+    const Text message =
+        G("这次提取有些页没有读到作者：\n第2页：读不出作者：贴吧返回的页面格式不是本程序认识的。\n"
+          "第2页：网络出错：无法连接到服务器。\n");
+    EXPECT_EQ(t.console.err, terminal ? "\r1/2\r2/2\n" + message : message);
+  }
+}
+
+}  // namespace
+}  // namespace velunar::cli

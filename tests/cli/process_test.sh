@@ -1,0 +1,62 @@
+#!/bin/sh
+# Runs the built velunar-cli as a process. Its settings name the real forum, so only what
+# makes no request runs here (a harvest is tested in process against a loopback forum):
+# the exit codes, the bytes on standard output and error (UTF-8; CR LF on Windows when
+# redirected), and a Chinese option, forum name and path through the system's arguments.
+# Usage: process_test.sh linux|windows PROGRAM [RUNNER...]
+set -eu
+system=$1
+program=$2
+shift 2
+dir=$(mktemp -d)
+trap 'rm -rf "$dir"' EXIT
+# Wine turns the arguments into UTF-16 by the locale's character set.
+export LC_ALL=C.UTF-8
+nl='\n'
+where=$dir
+if [ "$system" = windows ]; then
+  nl='\r\n'
+  where=Z:$dir
+fi
+mkdir "$dir/目录"
+
+failures=0
+# check CODE EXPECTED_STDOUT EXPECTED_FIRST_LINE_OF_STDERR ARGS...: the texts in printf
+# form, with $nl for each line end; "-" leaves standard output unchecked, "" standard
+# error (which must then stay empty).
+check() {
+  code=$1 out=$2 err=$3
+  shift 3
+  status=0
+  "$@" >"$dir/out" 2>"$dir/err" </dev/null || status=$?
+  printf "$out" >"$dir/out.expected"
+  printf "$err" >"$dir/err.expected"
+  head -n 1 "$dir/err" >"$dir/err.first"
+  if [ "$status" != "$code" ] ||
+    { [ "$out" != - ] && ! cmp -s "$dir/out" "$dir/out.expected"; } ||
+    { [ -n "$err" ] && ! cmp -s "$dir/err.first" "$dir/err.expected"; } ||
+    { [ -z "$err" ] && [ -s "$dir/err" ]; }; then
+    echo "FAILED: $* (exit $status, expected $code)"
+    echo "stdout:" && od -c "$dir/out" | head -n 5
+    echo "stderr:" && od -c "$dir/err" | head -n 5
+    failures=$((failures + 1))
+  fi
+}
+
+version=$(sed -n 's/^project(Velunar VERSION \([0-9.]*\).*/\1/p' "$(dirname "$0")/../../CMakeLists.txt")
+check 0 "velunar-cli $version$nl" "" "$@" "$program" --version
+check 0 - "" "$@" "$program" --help
+grep -q "用法：velunar-cli harvest 吧名 --pages 页数" "$dir/out" ||
+  { echo "FAILED: --help does not show the usage"; failures=$((failures + 1)); }
+check 2 "" "velunar-cli：缺少命令$nl" "$@" "$program"
+check 2 "" "velunar-cli：--pages 要一个从1起的整数，不是 \"0\"$nl" \
+  "$@" "$program" harvest 音乐 --pages 0
+check 2 "" "velunar-cli：--start 要一个32位的整数，不是 \"4294967296\"$nl" \
+  "$@" "$program" harvest 音乐 --pages 1 --start 4294967296
+check 2 "" "velunar-cli：不认识的选项 \"--页数\"$nl" "$@" "$program" harvest 音乐 --页数 3
+check 2 "" "velunar-cli：多余的参数 \"贴吧\"$nl" "$@" "$program" harvest 音乐 贴吧 --pages 1
+# A folder where the file should be: it cannot be read, and nothing is asked of the forum.
+check 3 "" "读取失败：$where/目录$nl" "$@" "$program" harvest 音乐 --pages 1 --file "$where/目录"
+
+[ "$failures" -eq 0 ] || exit 1
+echo "velunar-cli process cases passed"

@@ -1,0 +1,28 @@
+#include "platform/interrupt.h"
+
+#include <gtest/gtest.h>
+#include <signal.h>
+
+namespace velunar::platform {
+namespace {
+
+void (*CurrentHandler())(int) {
+  struct sigaction now {};
+  ::sigaction(SIGINT, nullptr, &now);
+  return now.sa_handler;
+}
+
+TEST(InterruptCatcher, NotesCtrlCWhileItLivesAndGivesTheDefaultBack) {
+  ASSERT_EQ(CurrentHandler(), SIG_DFL);
+  for (int round = 0; round < 2; ++round) {
+    SCOPED_TRACE(round);
+    InterruptCatcher catcher;
+    EXPECT_FALSE(catcher.Caught());
+    ASSERT_EQ(::raise(SIGINT), 0);  // would end the test without the catcher
+    EXPECT_TRUE(catcher.Caught());
+  }
+  EXPECT_EQ(CurrentHandler(), SIG_DFL);
+}
+
+}  // namespace
+}  // namespace velunar::platform
