@@ -3,12 +3,10 @@
 #include <fstream>
 #include <sstream>
 
-#include "platform/charset.h"
+#include "base/charset.h"
 
 namespace velunar::bench {
 namespace {
-
-using platform::Charset;
 
 constexpr std::size_t kPageBytes = 411'300;
 constexpr int kMarkersPerPage = 48;
@@ -101,7 +99,7 @@ std::string MentionsBox(std::size_t mentions) {
     utf8 += " @" + names[i % names.size()] + std::to_string(i);
     if ((i + 2) % 5 == 0) utf8 += "\r\n";
   }
-  return platform::FromUtf16(platform::ToUtf16(utf8, Charset::kUtf8), Charset::kProgram);
+  return FromUtf16(ToUtf16(utf8, Charset::kUtf8), Charset::kProgram);
 }
 
 std::string ResultsFile(std::size_t bytes) {

@@ -11,23 +11,21 @@
 
 #include "app/harvest.h"
 #include "app/http_client_transport.h"
+#include "base/charset.h"
 #include "bench_pages.h"
 #include "figures.h"
 #include "page_server.h"
-#include "platform/charset.h"
 #include "text/extract.h"
 #include "text/page_text.h"
 
 namespace velunar::bench {
 namespace {
 
-using platform::Charset;
-
 constexpr int kPages = 200;
 constexpr int kThreadsPerPage = 50;
 
 Text ProgramText(const std::string& utf8) {
-  return platform::FromUtf16(platform::ToUtf16(utf8, Charset::kUtf8), Charset::kProgram);
+  return FromUtf16(ToUtf16(utf8, Charset::kUtf8), Charset::kProgram);
 }
 
 // A window-less sink: the box is a string that only the harvest changes.

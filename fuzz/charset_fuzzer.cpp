@@ -5,15 +5,11 @@
 #include <cstring>
 #include <string>
 
+#include "base/charset.h"
 #include "fuzz_check.h"
-#include "platform/charset.h"
 
 namespace velunar {
 namespace {
-
-using platform::Charset;
-using platform::FromUtf16;
-using platform::ToUtf16;
 
 bool HasReplacement(const std::u16string& units) {
   return units.find(u'\xFFFD') != std::u16string::npos;
@@ -49,13 +45,13 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   }
 
   // Named conversions into the program's code page.
-  const std::optional<std::string> fromUtf8 = platform::ToProgramCharset(bytes, "utf-8");
+  const std::optional<std::string> fromUtf8 = ToProgramCharset(bytes, "utf-8");
   FUZZ_CHECK(fromUtf8 == FromUtf16(ToUtf16(bytes, Charset::kUtf8), Charset::kProgram));
-  FUZZ_CHECK(platform::ToProgramCharset(bytes, "UTF8") == fromUtf8);
+  FUZZ_CHECK(ToProgramCharset(bytes, "UTF8") == fromUtf8);
   if (!HasReplacement(ToUtf16(bytes, Charset::kProgram))) {
-    FUZZ_CHECK(platform::ToProgramCharset(bytes, "GB18030") == bytes);
+    FUZZ_CHECK(ToProgramCharset(bytes, "GB18030") == bytes);
   }
-  if (const auto converted = platform::ToProgramCharset(bytes, name)) {
+  if (const auto converted = ToProgramCharset(bytes, name)) {
     FUZZ_CHECK(FromUtf16(ToUtf16(*converted, Charset::kProgram), Charset::kProgram) == *converted);
   }
   return 0;

@@ -16,7 +16,7 @@ namespace {
 // ideographs (no case, two bytes whose second is no digit).
 bool IsPlainMarker(const Text& marker) {
   if (!fuzz::IsCleanProgramText(marker)) return false;
-  for (const char16_t c : platform::ToUtf16(marker, platform::Charset::kProgram)) {
+  for (const char16_t c : ToUtf16(marker, Charset::kProgram)) {
     const bool ascii = c < 0x80 && !(c >= 'A' && c <= 'Z') && !(c >= 'a' && c <= 'z') &&
                        std::u16string_view(u".^$|\\").find(c) == std::u16string_view::npos;
     if (!ascii && !(c >= 0x4E00 && c <= 0x9FA5)) return false;

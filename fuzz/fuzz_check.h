@@ -5,7 +5,7 @@
 #include <string>
 #include <string_view>
 
-#include "platform/charset.h"
+#include "base/charset.h"
 
 // A property that must hold for every input; a violation aborts, which libFuzzer reports
 // as a crash and keeps the input.
@@ -22,10 +22,9 @@ namespace velunar::fuzz {
 // Whether `bytes` is well-formed text in the program's code page: it decodes without a
 // replacement character and encodes back to the same bytes.
 inline bool IsCleanProgramText(std::string_view bytes) {
-  using platform::Charset;
-  const std::u16string units = platform::ToUtf16(bytes, Charset::kProgram);
+  const std::u16string units = ToUtf16(bytes, Charset::kProgram);
   return units.find(u'\xFFFD') == std::u16string::npos &&
-         platform::FromUtf16(units, Charset::kProgram) == bytes;
+         FromUtf16(units, Charset::kProgram) == bytes;
 }
 
 // Whether `converted` holds the characters of `original`, except that a surrogate that is

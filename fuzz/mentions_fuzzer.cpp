@@ -7,9 +7,9 @@
 
 #include "app/mention_index.h"
 #include "app/mentions.h"
+#include "base/charset.h"
 #include "base/text_ops.h"
 #include "fuzz_check.h"
-#include "platform/charset.h"
 
 namespace velunar {
 namespace {
@@ -61,14 +61,13 @@ bool HoldsOnlyMentionsAndBreaks(std::string_view added, const TextArray& names) 
 
 // Whether a box gives `name` back as it is: the same bytes through UTF-16, no line break.
 bool KeptByABox(const Text& name) {
-  using platform::Charset;
-  const std::u16string units = platform::ToUtf16(name, Charset::kProgram);
+  const std::u16string units = ToUtf16(name, Charset::kProgram);
   for (const char16_t c : units) {
     if (c == u'\r' || c == u'\n' || c == u'\u2028' || c == u'\u2029' || c == u'\uFDD0' ||
         c == u'\uFDD1')
       return false;
   }
-  return platform::FromUtf16(units, Charset::kProgram) == name;
+  return FromUtf16(units, Charset::kProgram) == name;
 }
 
 bool OnlyBreaks(std::string_view text) {

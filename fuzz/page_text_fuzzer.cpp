@@ -5,15 +5,13 @@
 #include <cstdint>
 #include <string_view>
 
+#include "base/charset.h"
 #include "base/text_ops.h"
 #include "fuzz_check.h"
-#include "platform/charset.h"
 #include "text/page_text.h"
 
 namespace velunar {
 namespace {
-
-using platform::Charset;
 
 // Names servers send, in the spellings they use, and a few the converter does not know.
 constexpr std::array<std::string_view, 14> kCharsets = {
@@ -49,19 +47,18 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   const Text text = PageText(body, charset);
   FUZZ_CHECK(text.find('\0') == Text::npos);
 
-  const bool known = !charset.empty() && platform::ToProgramCharset("", charset).has_value();
+  const bool known = !charset.empty() && ToProgramCharset("", charset).has_value();
   if (IsProgramCodePage(charset) || (charset.empty() && !MayDeclareCharset(body)) ||
       (!charset.empty() && !known)) {
     FUZZ_CHECK(text == TextFromBytes(body));
   } else if (!charset.empty()) {
     // Converted text is well-formed in the program's code page.
-    FUZZ_CHECK(platform::FromUtf16(platform::ToUtf16(text, Charset::kProgram), Charset::kProgram) ==
-               text);
+    FUZZ_CHECK(FromUtf16(ToUtf16(text, Charset::kProgram), Charset::kProgram) == text);
   }
   if (fuzz::LowerAscii(charset) == "utf-8") {
     // The same characters as the UTF-8 body, up to the first zero.
-    FUZZ_CHECK(fuzz::SameCharacters(UpToZero(platform::ToUtf16(body, Charset::kUtf8)),
-                                    platform::ToUtf16(text, Charset::kProgram)));
+    FUZZ_CHECK(fuzz::SameCharacters(UpToZero(ToUtf16(body, Charset::kUtf8)),
+                                    ToUtf16(text, Charset::kProgram)));
     FUZZ_CHECK(PageText(body, "Utf-8") == text);
   }
   return 0;

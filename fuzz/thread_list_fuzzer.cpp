@@ -5,17 +5,15 @@
 #include <string>
 #include <string_view>
 
+#include "base/charset.h"
 #include "fuzz_check.h"
-#include "platform/charset.h"
 #include "platform/thread_list_message.h"
 
 namespace velunar {
 namespace {
 
-using platform::Charset;
-
 bool IsUtf8(std::string_view text) {
-  return platform::FromUtf16(platform::ToUtf16(text, Charset::kUtf8), Charset::kUtf8) == text;
+  return FromUtf16(ToUtf16(text, Charset::kUtf8), Charset::kUtf8) == text;
 }
 
 }  // namespace

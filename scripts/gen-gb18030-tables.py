@@ -1,18 +1,18 @@
 #!/usr/bin/env python3
 """Writes the tables of Velunar's codec from glibc iconv: GB18030 and windows-1252.
 
-Usage: python3 scripts/gen-gb18030-tables.py src/platform/gb18030_tables.inc
+Usage: python3 scripts/gen-gb18030-tables.py src/base/gb18030_tables.inc
 
 Every one-, two- and four-byte sequence is decoded and every code point encoded through
 iconv; the script stops with an error when the mapping has a shape that the codec in
-src/platform/charset.cpp does not expect, rather than write tables that would be wrong.
+src/base/charset.cpp does not expect, rather than write tables that would be wrong.
 """
 
 import ctypes
 import ctypes.util
 import sys
 
-COMMAND = "python3 scripts/gen-gb18030-tables.py src/platform/gb18030_tables.inc"
+COMMAND = "python3 scripts/gen-gb18030-tables.py src/base/gb18030_tables.inc"
 
 libc = ctypes.CDLL(ctypes.util.find_library("c"), use_errno=True)
 libc.iconv_open.restype = ctypes.c_void_p

@@ -63,7 +63,7 @@ void MainWindowCommands::OnSaveClicked() {
   Text results = ui_.Results();
   std::erase(results, '\0');
   const platform::SaveResult saved = SaveResultsFile(settings_, results);
-  if (!saved.ok) {
+  if (!saved.ok()) {
     ui_.ShowMessage(SaveFailedMessage(path, saved));
     return;
   }

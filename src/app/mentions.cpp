@@ -2,8 +2,8 @@
 
 #include <algorithm>
 
+#include "base/charset.h"
 #include "base/text_ops.h"
-#include "platform/charset.h"
 
 namespace velunar {
 namespace {
@@ -22,10 +22,9 @@ bool HoldsAcross(std::string_view box, std::string_view added, std::string_view 
 }  // namespace
 
 Text MentionName(std::string_view name) {
-  using platform::Charset;
   // Through UTF-16 as a box holds it, so that bytes it would not give back as they are
   // (a sequence that is not valid in the code page) come out as it gives them back.
-  const std::u16string units = platform::ToUtf16(TrimName(name), Charset::kProgram);
+  const std::u16string units = ToUtf16(TrimName(name), Charset::kProgram);
   std::u16string spaced;
   spaced.reserve(units.size());
   for (std::size_t i = 0; i < units.size(); ++i) {
@@ -35,7 +34,7 @@ Text MentionName(std::string_view name) {
                            c == u'\uFDD0' || c == u'\uFDD1';
     spaced += lineBreak ? u' ' : c;
   }
-  return TrimName(platform::FromUtf16(spaced, Charset::kProgram));
+  return TrimName(FromUtf16(spaced, Charset::kProgram));
 }
 
 bool HoldsMention(std::string_view box, std::string_view name) {

@@ -2,15 +2,14 @@
 
 #include <string_view>
 
+#include "base/charset.h"
 #include "base/types.h"
-#include "platform/charset.h"
 
 namespace velunar {
 
 // UTF-8 as program text: the program's own captions, written in UTF-8 in the source.
 inline Text ProgramText(std::string_view utf8) {
-  return platform::FromUtf16(platform::ToUtf16(utf8, platform::Charset::kUtf8),
-                             platform::Charset::kProgram);
+  return FromUtf16(ToUtf16(utf8, Charset::kUtf8), Charset::kProgram);
 }
 
 // A path or a system reason from platform as program text: platform gives them in UTF-8 on

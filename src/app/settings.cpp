@@ -1,27 +1,10 @@
 #include "app/settings.h"
 
-#include "base/text_ops.h"
 #include "build_settings.h"
+#include "platform/path.h"
 #include "platform/user_dirs.h"
 
 namespace velunar {
-namespace {
-
-#ifdef _WIN32
-constexpr char kSeparator = '\\';
-#else
-constexpr char kSeparator = '/';
-#endif
-
-// The root directory is the only one that ends in a separator (a whole character: a "\\"
-// byte can also end a two-byte character of the program's code page).
-std::string Join(const std::string& dir, const char* name) {
-  const bool endsInSeparator =
-      !dir.empty() && dir.back() == kSeparator && IsCharStart(dir, dir.size() - 1);
-  return dir + (endsInSeparator ? "" : std::string(1, kSeparator)) + name;
-}
-
-}  // namespace
 
 Settings Settings::ForBuild(const std::string& programDir) {
   Settings s;
@@ -38,13 +21,13 @@ Settings Settings::ForBuild(const std::string& programDir) {
 }
 
 std::string Settings::ResultsFilePath() const {
-  return resultsDir.empty() ? std::string() : Join(resultsDir, "tieba.txt");
+  return resultsDir.empty() ? std::string() : platform::path::Join(resultsDir, "tieba.txt");
 }
 
 std::string ResultsDirFor(ResultsLocation location, const std::string& programDir,
                           const std::string& userDataDir) {
   if (location == ResultsLocation::kBesideProgram) return programDir;
-  return userDataDir.empty() ? std::string() : Join(userDataDir, "velunar");
+  return userDataDir.empty() ? std::string() : platform::path::Join(userDataDir, "velunar");
 }
 
 }  // namespace velunar

@@ -93,7 +93,7 @@ int Harvest(const Arguments& arguments, const Settings& settings, Console& conso
   const std::string path = arguments.file ? *arguments.file : settings.ResultsFilePath();
   const platform::ReadResult read =
       arguments.file ? platform::ReadFileIfPresent(path) : ReadResultsFile(settings);
-  if (!read.ok) {
+  if (!read.ok()) {
     console.Err(ReadFailedMessage(path, read) + "\n");
     return kFileFailed;
   }
@@ -118,7 +118,7 @@ int Harvest(const Arguments& arguments, const Settings& settings, Console& conso
     const Text results = sink.Held() + sink.Added();
     const platform::SaveResult saved = arguments.file ? platform::SaveWholeFile(path, results)
                                                       : SaveResultsFile(settings, results);
-    if (!saved.ok) {
+    if (!saved.ok()) {
       console.Err(SaveFailedMessage(path, saved) + "\n");
       return kFileFailed;
     }

@@ -4,8 +4,8 @@
 #include <vector>
 
 #include "app/settings.h"
+#include "base/charset.h"
 #include "cli/command_line.h"
-#include "platform/charset.h"
 #include "platform/console.h"
 #include "platform/interrupt.h"
 #include "platform/program_dir.h"
@@ -40,8 +40,8 @@ int wmain(int argc, wchar_t** argv) {
   std::vector<std::string> args;
   for (int i = 1; i < argc; ++i) {
     const std::wstring_view arg = argv[i];
-    args.push_back(velunar::platform::FromUtf16(std::u16string(arg.begin(), arg.end()),
-                                                velunar::platform::Charset::kProgram));
+    args.push_back(
+        velunar::FromUtf16(std::u16string(arg.begin(), arg.end()), velunar::Charset::kProgram));
   }
   return Run(args);
 }

@@ -2,39 +2,49 @@
 
 #include <string>
 #include <string_view>
-#include <utility>
+#include <system_error>
 
 #include "base/types.h"
 
 namespace velunar::platform {
 
-// The whole content of the file at `path`. A missing, unreadable or empty file gives the
-// empty ByteString; a read that breaks off gives the bytes read up to then.
-ByteString ReadWholeFile(const std::string& path);
+// Errors are the system's own codes: errno values (std::generic_category) on Linux,
+// Windows error codes (std::system_category) on Windows. SystemReason gives their words.
 
 struct ReadResult {
-  // False only when the file is there and could not be read.
-  bool ok = false;
-  // What ReadWholeFile gives.
+  bool ok() const { return !error; }
+
+  // The whole content; a read that breaks off gives the bytes read up to then.
   ByteString bytes;
-  // The system's reason when the read failed.
-  std::string error;
+  // Why the file is there and could not be read whole; a missing file is no error.
+  std::error_code error;
 };
 
-// ReadWholeFile that also tells a file that cannot be read (a directory, no permission, a
-// read that breaks off) from a missing one, which reads as empty.
+// Reads the file at `path`. A missing file (or folder on its way, or the empty path) reads
+// as empty; one that is there and cannot be read (a directory, no permission, a read that
+// breaks off) gives its error.
 ReadResult ReadFileIfPresent(const std::string& path);
 
-struct SaveResult {
-  SaveResult(bool ok = false, std::string error = {}) : ok(ok), error(std::move(error)) {}
+// The bytes of ReadFileIfPresent, where why nothing could be read does not matter.
+inline ByteString ReadWholeFile(const std::string& path) {
+  return ReadFileIfPresent(path).bytes;
+}
 
-  bool ok = false;
-  // The system's reason when saving failed.
-  std::string error;
+struct SaveResult {
+  SaveResult() = default;
+  // A save that failed for `error` (none: one that worked).
+  SaveResult(std::error_code error) : error(error) {}
+
+  bool ok() const { return !error; }
+
+  // Why saving failed; empty when it worked.
+  std::error_code error;
   // Set only when a failed save left no file at `path` and could not put one back: the
   // files that now hold the new content and the old file's content (empty: none does).
   std::string newContentAt;
   std::string oldContentAt;
+  // Set when a write in place failed and the old content could not be put back either.
+  std::error_code putBackError;
 };
 
 // Makes the file at `path` hold `bytes`, changing nothing else about it. The bytes go to a
@@ -50,6 +60,6 @@ SaveResult SaveWholeFile(const std::string& path, std::string_view bytes);
 // Makes the directory `path` (absolute) and each missing one above it, new ones with mode
 // 0700 as the XDG base-directory rules ask; existing ones keep their mode. Fails with the
 // system's reason when a part of the path is not a directory or cannot be made.
-SaveResult MakeDirectories(const std::string& path);
+std::error_code MakeDirectories(const std::string& path);
 
 }  // namespace velunar::platform

@@ -5,22 +5,20 @@
 #include <cstddef>
 #include <optional>
 
+#include "base/charset.h"
 #include "base/text_ops.h"
 #include "platform/apartment.h"
-#include "platform/charset.h"
 #include "platform/regex_engine.h"
 
 namespace velunar {
 namespace {
 
-using platform::Charset;
-
 std::u16string Wide(const Text& text) {
-  return platform::ToUtf16(text, Charset::kProgram);
+  return ToUtf16(text, Charset::kProgram);
 }
 
 Text Narrow(std::u16string_view text) {
-  return platform::FromUtf16(text, Charset::kProgram);
+  return FromUtf16(text, Charset::kProgram);
 }
 
 std::optional<int> AsPosition(std::size_t offset) {

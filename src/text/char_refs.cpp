@@ -4,7 +4,7 @@
 #include <optional>
 #include <string>
 
-#include "platform/charset.h"
+#include "base/charset.h"
 
 namespace velunar {
 namespace {
@@ -63,7 +63,7 @@ std::optional<Text> Decoded(std::string_view body) {
   if (body.starts_with('#')) {
     const std::optional<char32_t> c = NumericReference(body.substr(1));
     if (!c) return std::nullopt;
-    return platform::FromUtf16(Utf16(*c), platform::Charset::kProgram);
+    return FromUtf16(Utf16(*c), Charset::kProgram);
   }
   for (const Named& named : kNamed) {
     if (body == named.name) return Text(1, named.value);

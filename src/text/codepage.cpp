@@ -2,13 +2,11 @@
 
 #include <string>
 
+#include "base/charset.h"
 #include "base/text_ops.h"
-#include "platform/charset.h"
 
 namespace velunar {
 namespace {
-
-using platform::Charset;
 
 // The character set behind a code page number; nullopt for numbers the program does not use.
 std::optional<Charset> CharsetOf(int codePage) {
@@ -32,7 +30,7 @@ bool KeptPlain(unsigned char b) {
 ByteString MultiByteToUtf16(const Text& text, std::optional<int> codePage) {
   ByteString out;
   if (const auto charset = CharsetOf(codePage.value_or(kCodePageUtf8))) {
-    const std::u16string units = platform::ToUtf16(TextFromBytes(text), *charset);
+    const std::u16string units = ToUtf16(TextFromBytes(text), *charset);
     out.assign(reinterpret_cast<const char*>(units.data()), units.size() * 2);
   }
   out.append(2, '\0');  // the final zero unit
@@ -45,7 +43,7 @@ Text Utf16ToMultiByte(const ByteString& utf16, std::optional<int> codePage) {
   std::u16string units(utf16.size() / 2, u'\0');
   utf16.copy(reinterpret_cast<char*>(units.data()), units.size() * 2);
   if (const auto zero = units.find(u'\0'); zero != std::u16string::npos) units.resize(zero);
-  return platform::FromUtf16(units, *charset);
+  return FromUtf16(units, *charset);
 }
 
 Text AnsiToUtf8(const Text& text) {

@@ -5,8 +5,8 @@
 #include <optional>
 #include <string>
 
+#include "base/charset.h"
 #include "base/text_ops.h"
-#include "platform/charset.h"
 
 namespace velunar {
 namespace {
@@ -69,7 +69,7 @@ bool IsProgramCodePage(std::string_view lowered) {
 Text PageText(ByteString body, std::string_view headerCharset) {
   const std::string charset = Lower(headerCharset.empty() ? MetaCharset(body) : headerCharset);
   if (charset.empty() || IsProgramCodePage(charset)) return TextFromBytes(std::move(body));
-  std::optional<std::string> converted = platform::ToProgramCharset(body, charset);
+  std::optional<std::string> converted = ToProgramCharset(body, charset);
   return TextFromBytes(converted ? std::move(*converted) : std::move(body));
 }
 

@@ -19,7 +19,7 @@
 #include <optional>
 
 #include "app/http_client_transport.h"
-#include "platform/charset.h"
+#include "base/charset.h"
 #include "support/no_pages.h"
 #include "support/pages.h"
 #include "support/recorder.h"
@@ -42,8 +42,7 @@ using test::WriteScript;
 
 // UTF-8 as program text.
 Text G(const std::string& utf8) {
-  return platform::FromUtf16(platform::ToUtf16(utf8, platform::Charset::kUtf8),
-                             platform::Charset::kProgram);
+  return FromUtf16(ToUtf16(utf8, Charset::kUtf8), Charset::kProgram);
 }
 
 // A window without a toolkit: the box is a string, the dialogs answer from a script, and

@@ -5,7 +5,7 @@
 #include <cctype>
 #include <ostream>
 
-#include "platform/charset.h"
+#include "base/charset.h"
 #include "text/codepage.h"
 
 namespace velunar {
@@ -91,8 +91,7 @@ Text G(const char* utf8) {
 // (CR LF, CR, LF, U+2028, U+2029, and U+FDD0 and U+FDD1 that a text document keeps as
 // breaks) as CR LF.
 Text AsABoxGivesItBack(const Text& text) {
-  using platform::Charset;
-  const std::u16string units = platform::ToUtf16(text, Charset::kProgram);
+  const std::u16string units = ToUtf16(text, Charset::kProgram);
   std::u16string shown;
   for (std::size_t i = 0; i < units.size(); ++i) {
     const char16_t c = units[i];
@@ -101,7 +100,7 @@ Text AsABoxGivesItBack(const Text& text) {
                            c == u'\uFDD0' || c == u'\uFDD1';
     shown += lineBreak ? std::u16string(u"\r\n") : std::u16string(1, c);
   }
-  return platform::FromUtf16(shown, Charset::kProgram);
+  return FromUtf16(shown, Charset::kProgram);
 }
 
 TEST(MentionsToAppendTest, ASecondRunOverTheBoxAsGivenBackAddsOnlyLineBreaks) {

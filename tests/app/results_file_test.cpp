@@ -7,6 +7,7 @@
 #include <cstring>
 #include <filesystem>
 
+#include "platform/error_text.h"
 #include "support/temp_dir.h"
 
 namespace velunar {
@@ -80,9 +81,9 @@ TEST(SaveResultsFile, MakesOnlyTheUserDataFolder) {
     if (c.dir != nullptr) settings.resultsDir = root / c.dir;
 
     const platform::SaveResult result = SaveResultsFile(settings, "\xBC\xD7");
-    EXPECT_EQ(result.ok, c.error.empty());
-    EXPECT_EQ(result.error, c.error);
-    if (result.ok) {
+    EXPECT_EQ(result.ok(), c.error.empty());
+    EXPECT_EQ(result.error ? platform::SystemReason(result.error) : "", c.error);
+    if (result.ok()) {
       EXPECT_EQ(ReadBytes(settings.ResultsFilePath()), "\xBC\xD7");
     } else if (c.dir != nullptr) {
       EXPECT_FALSE(fs::exists(settings.resultsDir));

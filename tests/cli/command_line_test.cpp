@@ -242,7 +242,7 @@ TEST(CliCommandLine, AnotherFileTakesThePlaceOfTheResultsFile) {
   ASSERT_TRUE(t.server.ok());
   // Made and read through platform: the name is system text, as the argument is.
   const std::string other = t.dir / Arg("其他 file.txt");
-  ASSERT_TRUE(platform::SaveWholeFile(other, " @A").ok);
+  ASSERT_TRUE(platform::SaveWholeFile(other, " @A").ok());
   EXPECT_EQ(t.Run({"harvest", "abc", "--pages", "1", "--file", other}), kEveryPageGaveNames);
   EXPECT_EQ(platform::ReadWholeFile(other), " @A @B");
   EXPECT_FALSE(fs::exists(t.ResultsFile()));
@@ -254,10 +254,10 @@ TEST(CliCommandLine, AFileThatCannotBeReadOrSavedEndsWithItsMessage) {
   CommandLineUnderTest t(Forum{{"0", {"A"}}});
   ASSERT_TRUE(t.server.ok());
   const std::string folder = t.dir / Arg("目录");
-  ASSERT_TRUE(platform::MakeDirectories(folder).ok);
+  ASSERT_FALSE(platform::MakeDirectories(folder));
   EXPECT_EQ(t.Run({"harvest", "abc", "--pages", "1", "--file", folder}), kFileFailed);
   const platform::ReadResult read = platform::ReadFileIfPresent(folder);
-  ASSERT_FALSE(read.ok);
+  ASSERT_FALSE(read.ok());
   EXPECT_EQ(t.console.err, ReadFailedMessage(folder, read) + "\n");
   EXPECT_EQ(t.console.err.rfind(G("读取失败：") + SystemText(folder) + "\n", 0), 0u);
   EXPECT_TRUE(t.server.Requests().empty());
@@ -267,7 +267,7 @@ TEST(CliCommandLine, AFileThatCannotBeReadOrSavedEndsWithItsMessage) {
   t.settings.resultsDir = gone;
   EXPECT_EQ(t.Run({"harvest", "abc", "--pages", "1"}), kFileFailed);
   const platform::SaveResult saved = platform::SaveWholeFile(t.ResultsFile(), "x");
-  ASSERT_FALSE(saved.ok);
+  ASSERT_FALSE(saved.ok());
   EXPECT_EQ(t.console.err, SaveFailedMessage(t.ResultsFile(), saved) + "\n");
   EXPECT_EQ(t.console.err.rfind(G("保存失败：") + SystemText(t.ResultsFile()) + "\n", 0), 0u);
   EXPECT_EQ(t.Targets(), std::vector<std::string>{"/f?kw=abc&pn=0"});

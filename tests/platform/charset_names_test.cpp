@@ -6,7 +6,7 @@
 #include <string>
 #include <vector>
 
-#include "platform/charset.h"
+#include "base/charset.h"
 
 namespace velunar::platform {
 namespace {

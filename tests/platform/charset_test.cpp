@@ -1,4 +1,4 @@
-#include "platform/charset.h"
+#include "base/charset.h"
 
 #include <gtest/gtest.h>
 

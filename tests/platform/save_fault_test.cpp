@@ -11,6 +11,7 @@
 #include <cstring>
 #include <random>
 
+#include "platform/error_text.h"
 #include "platform/files.h"
 #include "support/temp_dir.h"
 
@@ -70,8 +71,8 @@ TEST(SaveUnderFaults, AFullDiskKeepsTheOldFileWholeAndLeavesNoTemporaryFile) {
 
     // More than the 64 KiB disk holds.
     const SaveResult result = SaveWholeFile(path, std::string(70'000, 'n'));
-    EXPECT_FALSE(result.ok);
-    EXPECT_EQ(result.error, std::strerror(ENOSPC));
+    EXPECT_EQ(result.error, std::error_code(ENOSPC, std::generic_category()));
+    EXPECT_EQ(SystemReason(result.error), std::strerror(ENOSPC));
     EXPECT_EQ(ReadBytes(path), old);
     if (c.secondLink) {
       EXPECT_EQ(ReadBytes(link), old);
@@ -80,7 +81,7 @@ TEST(SaveUnderFaults, AFullDiskKeepsTheOldFileWholeAndLeavesNoTemporaryFile) {
 
     // The failed attempt gave its space back: a save that fits beside the old file works.
     const std::string fits(30'000, 'f');
-    EXPECT_TRUE(SaveWholeFile(path, fits).ok);
+    EXPECT_TRUE(SaveWholeFile(path, fits).ok());
     EXPECT_EQ(ReadBytes(path), fits);
     if (c.secondLink) {
       EXPECT_EQ(ReadBytes(link), fits);
@@ -93,11 +94,11 @@ TEST(SaveUnderFaults, AFullDiskKeepsTheOldFileWholeAndLeavesNoTemporaryFile) {
 // it is killed (or after 100000 saves).
 [[noreturn]] void SaveForever(const std::string& path, const std::string& a, const std::string& b,
                               int ready) {
-  if (!SaveWholeFile(path, a).ok) ::_exit(1);
+  if (!SaveWholeFile(path, a).ok()) ::_exit(1);
   const char one = 1;
   if (::write(ready, &one, 1) != 1) ::_exit(1);
   for (int i = 0; i < 100'000; ++i) {
-    if (!SaveWholeFile(path, i % 2 == 0 ? b : a).ok) ::_exit(1);
+    if (!SaveWholeFile(path, i % 2 == 0 ? b : a).ok()) ::_exit(1);
   }
   ::_exit(0);
 }

@@ -8,8 +8,8 @@
 #include <string_view>
 #include <vector>
 
+#include "base/charset.h"
 #include "platform/apartment.h"
-#include "platform/charset.h"
 #include "platform/regex_engine.h"
 
 namespace velunar {
@@ -17,8 +17,7 @@ namespace {
 
 // Source files are UTF-8; the program's texts are GB18030.
 Text Gb(std::string_view utf8) {
-  return platform::FromUtf16(platform::ToUtf16(utf8, platform::Charset::kUtf8),
-                             platform::Charset::kProgram);
+  return FromUtf16(ToUtf16(utf8, Charset::kUtf8), Charset::kProgram);
 }
 
 std::vector<Text> AllMatchTexts(const RegexObject& regex) {

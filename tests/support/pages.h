@@ -5,13 +5,12 @@
 #include <string>
 #include <vector>
 
-#include "platform/charset.h"
+#include "base/charset.h"
 
 namespace velunar::test {
 
 inline std::string ToProgram(const std::string& utf8) {
-  return platform::FromUtf16(platform::ToUtf16(utf8, platform::Charset::kUtf8),
-                             platform::Charset::kProgram);
+  return FromUtf16(ToUtf16(utf8, Charset::kUtf8), Charset::kProgram);
 }
 
 // Author markers as a thread-list page carries them, one a line.

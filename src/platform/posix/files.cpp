@@ -7,8 +7,9 @@
 #include <algorithm>
 #include <cerrno>
 #include <cstdlib>
-#include <cstring>
 #include <random>
+
+#include "platform/path.h"
 
 namespace velunar::platform {
 namespace {
@@ -35,24 +36,12 @@ class Fd {
   int fd_;
 };
 
-std::string Reason(int error) {
-  return std::strerror(error);
+std::error_code Errno(int error) {
+  return {error, std::generic_category()};
 }
 
 SaveResult Failure(int error) {
-  return {false, Reason(error)};
-}
-
-std::string DirectoryPart(const std::string& path) {
-  const auto slash = path.rfind('/');
-  if (slash == std::string::npos) return ".";
-  if (slash == 0) return "/";
-  return path.substr(0, slash);
-}
-
-std::string BaseName(const std::string& path) {
-  const auto slash = path.rfind('/');
-  return slash == std::string::npos ? path : path.substr(slash + 1);
+  return Errno(error);
 }
 
 // Opens a new, uniquely named file beside `target` for writing. The name starts with a
@@ -60,7 +49,8 @@ std::string BaseName(const std::string& path) {
 int CreateTemporaryBeside(const std::string& target, std::string& tempPath) {
   std::random_device seed;
   std::mt19937_64 random(seed());
-  const std::string prefix = DirectoryPart(target) + "/." + BaseName(target) + ".";
+  const std::string prefix =
+      path::Join(path::DirectoryOf(target), "." + path::BaseName(target) + ".");
   for (int attempt = 0; attempt < 100; ++attempt) {
     tempPath = prefix + std::to_string(random() % 1'000'000'000) + ".tmp";
     const int fd = ::open(tempPath.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
@@ -136,7 +126,7 @@ SaveResult FillTemporary(Fd& fd, std::string_view bytes) {
   if (!WriteAllAt(fd.get(), bytes, 0)) return Failure(errno);
   if (::fsync(fd.get()) != 0) return Failure(errno);
   if (!fd.Close()) return Failure(errno);
-  return {true, {}};
+  return {};
 }
 
 // Writes the file itself, so that it keeps its links, owner and mode. The old content is
@@ -148,31 +138,27 @@ SaveResult WriteInPlace(const std::string& target, std::string_view bytes) {
   if (!ReadAll(fd.get(), old)) return Failure(errno);
   if (Overwrite(fd.get(), bytes)) {
     if (!fd.Close()) return Failure(errno);
-    return {true, {}};
+    return {};
   }
   SaveResult failed = Failure(errno);
-  if (!Overwrite(fd.get(), old)) {
-    failed.error += " (the old content could not be put back: " + Reason(errno) + ")";
-  }
+  if (!Overwrite(fd.get(), old)) failed.putBackError = Errno(errno);
   return failed;
 }
 
 void SyncDirectory(const std::string& path) {
-  Fd dir(::open(DirectoryPart(path).c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC));
+  const std::string folder = path::DirectoryOf(path);
+  Fd dir(::open(folder.empty() ? "." : folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC));
   if (dir.get() >= 0) ::fsync(dir.get());
 }
 
 }  // namespace
 
-ByteString ReadWholeFile(const std::string& path) {
-  return ReadFileIfPresent(path).bytes;
-}
-
 ReadResult ReadFileIfPresent(const std::string& path) {
   ReadResult result;
   Fd fd(::open(path.c_str(), O_RDONLY | O_CLOEXEC));
-  result.ok = fd.get() >= 0 ? ReadAll(fd.get(), result.bytes) : errno == ENOENT;
-  if (!result.ok) result.error = Reason(errno);
+  if (fd.get() >= 0 ? !ReadAll(fd.get(), result.bytes) : errno != ENOENT) {
+    result.error = Errno(errno);
+  }
   return result;
 }
 
@@ -217,8 +203,8 @@ SaveResult SaveWholeFile(const std::string& path, std::string_view bytes) {
     return WriteInPlace(target, bytes);
   }
   SaveResult result = FillTemporary(fd, bytes);
-  if (result.ok && ::rename(tempPath.c_str(), target.c_str()) != 0) result = Failure(errno);
-  if (!result.ok) {
+  if (result.ok() && ::rename(tempPath.c_str(), target.c_str()) != 0) result = Failure(errno);
+  if (!result.ok()) {
     ::unlink(tempPath.c_str());
     return result;
   }
@@ -226,21 +212,21 @@ SaveResult SaveWholeFile(const std::string& path, std::string_view bytes) {
   return result;
 }
 
-SaveResult MakeDirectories(const std::string& path) {
-  if (path.empty() || path.front() != '/') return Failure(EINVAL);
+std::error_code MakeDirectories(const std::string& path) {
+  if (path.empty() || path.front() != '/') return Errno(EINVAL);
   // Each prefix that ends before a slash, then the whole path; repeated slashes make
   // empty steps that are skipped.
   for (std::size_t end = path.find('/', 1);; end = path.find('/', end + 1)) {
     const std::string part = path.substr(0, end);
     if (!part.ends_with('/') && ::mkdir(part.c_str(), 0700) != 0 && errno != EEXIST) {
-      return Failure(errno);
+      return Errno(errno);
     }
     if (end == std::string::npos) break;
   }
   struct stat st {};
-  if (::stat(path.c_str(), &st) != 0) return Failure(errno);
-  if (!S_ISDIR(st.st_mode)) return Failure(ENOTDIR);
-  return {true, {}};
+  if (::stat(path.c_str(), &st) != 0) return Errno(errno);
+  if (!S_ISDIR(st.st_mode)) return Errno(ENOTDIR);
+  return {};
 }
 
 }  // namespace velunar::platform

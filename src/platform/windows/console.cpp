@@ -5,7 +5,7 @@
 #include <string>
 #include <string_view>
 
-#include "platform/charset.h"
+#include "base/charset.h"
 
 namespace velunar::platform {
 namespace {

@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <random>
 
+#include "platform/path.h"
 #include "platform/windows/replace_step.h"
 #include "platform/windows/wide.h"
 
@@ -14,8 +15,12 @@ namespace {
 using windows::Handle;
 using windows::LongPath;
 
+std::error_code SystemError(DWORD error) {
+  return {static_cast<int>(error), std::system_category()};
+}
+
 SaveResult Failure(DWORD error) {
-  return {false, windows::SystemMessage(error)};
+  return SystemError(error);
 }
 
 // ReadFile and WriteFile move at most this much at a time.
@@ -61,12 +66,13 @@ std::size_t SizeOf(HANDLE file) {
   return static_cast<std::size_t>(size.QuadPart);
 }
 
-// Creates a new, uniquely named file beside `target` for writing. The name starts with a
-// dot, like the Linux build's; it is not marked hidden, since the file takes the target's
-// place with its attributes.
+// Creates a new, uniquely named file beside `target` (a long path) for writing. The name
+// starts with a dot, like the Linux build's; it is not marked hidden, since the file takes
+// the target's place with its attributes.
 Handle CreateTemporaryBeside(const std::wstring& target, std::wstring& tempPath) {
-  const std::size_t slash = windows::LastSeparator(target);
-  const std::wstring prefix = target.substr(0, slash + 1) + L"." + target.substr(slash + 1) + L".";
+  const std::string full = windows::Narrow(target);
+  const std::wstring prefix =
+      windows::Wide(path::Join(path::DirectoryOf(full), "." + path::BaseName(full) + "."));
   std::random_device seed;
   std::mt19937_64 random(seed());
   for (int attempt = 0; attempt < 100; ++attempt) {
@@ -94,9 +100,9 @@ SaveResult SaveInPlace(const std::wstring& target, std::string_view bytes) {
            WriteAll(file.get(), content) && SetEndOfFile(file.get()) &&
            FlushFileBuffers(file.get());
   };
-  if (rewrite(bytes)) return {true, {}};
-  const SaveResult failure = Failure(GetLastError());
-  rewrite(old);
+  if (rewrite(bytes)) return {};
+  SaveResult failure = Failure(GetLastError());
+  if (!rewrite(old)) failure.putBackError = SystemError(GetLastError());
   return failure;
 }
 
@@ -109,12 +115,11 @@ bool MoveToFreeName(const std::wstring& from, const std::wstring& to) {
   return MoveFileExW(from.c_str(), to.c_str(), MOVEFILE_WRITE_THROUGH) != 0;
 }
 
-// The file `file` (a long path beside the target) named as the caller named the target.
+// The file `file` (a long path beside the target) named as the caller named the target:
+// the caller's folder part, separator and all, before the file's own name.
 std::string NamedBeside(const std::string& path, const std::wstring& file) {
-  const std::wstring wide = windows::Wide(path);
-  const std::size_t slash = windows::LastSeparator(wide);
-  const std::wstring dir = slash == std::wstring::npos ? L"" : wide.substr(0, slash + 1);
-  return windows::Narrow(dir + file.substr(windows::LastSeparator(file) + 1));
+  const std::string folder = path.substr(0, path.size() - path::BaseName(path).size());
+  return folder + path::BaseName(windows::Narrow(file));
 }
 
 // Puts the files in order after the replace step failed with `error`: the old file back in
@@ -132,7 +137,7 @@ SaveResult AfterFailedReplace(DWORD error, const std::string& path, const std::w
   }
   // A backup beside a file in place is a copy of the old content, or the replaced content.
   DeleteFileW(backup.c_str());
-  if (!Present(temp)) return {true, {}};
+  if (!Present(temp)) return {};
   DeleteFileW(temp.c_str());
   return failure;
 }
@@ -152,28 +157,22 @@ ReplaceStep& SaveReplaceStep() {
 
 }  // namespace windows
 
-ByteString ReadWholeFile(const std::string& path) {
-  return ReadFileIfPresent(path).bytes;
-}
-
 ReadResult ReadFileIfPresent(const std::string& path) {
   ReadResult result;
-  result.ok = true;
   if (path.empty()) return result;
   const std::wstring wide = LongPath(path);
   // A directory does not open without backup semantics: it is refused, not read.
   Handle file(CreateFileW(wide.c_str(), GENERIC_READ,
                           FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE, nullptr,
                           OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr));
-  DWORD error = ERROR_SUCCESS;
   if (!file) {
-    error = GetLastError();
-    result.ok = error == ERROR_FILE_NOT_FOUND || error == ERROR_PATH_NOT_FOUND;
+    const DWORD error = GetLastError();
+    if (error != ERROR_FILE_NOT_FOUND && error != ERROR_PATH_NOT_FOUND) {
+      result.error = SystemError(error);
+    }
   } else if (!ReadRest(file.get(), result.bytes, SizeOf(file.get()))) {
-    error = GetLastError();
-    result.ok = false;
+    result.error = SystemError(GetLastError());
   }
-  if (!result.ok) result.error = windows::SystemMessage(error);
   return result;
 }
 
@@ -222,7 +221,7 @@ SaveResult SaveWholeFile(const std::string& path, std::string_view bytes) {
   if (!exists) {
     if (MoveFileExW(tempPath.c_str(), target.c_str(),
                     MOVEFILE_REPLACE_EXISTING | MOVEFILE_WRITE_THROUGH)) {
-      return {true, {}};
+      return {};
     }
     const DWORD error = GetLastError();
     DeleteFileW(tempPath.c_str());
@@ -257,12 +256,12 @@ SaveResult SaveWholeFile(const std::string& path, std::string_view bytes) {
   }
   // The old content, now replaced; a backup that cannot go stays beside it.
   DeleteFileW(backupPath.c_str());
-  return {true, {}};
+  return {};
 }
 
-SaveResult MakeDirectories(const std::string& path) {
+std::error_code MakeDirectories(const std::string& path) {
   const std::wstring target = LongPath(path);
-  if (target.empty()) return Failure(ERROR_BAD_PATHNAME);
+  if (target.empty()) return SystemError(ERROR_BAD_PATHNAME);
   // Each folder below the drive ("\\?\C:\") or the share ("\\?\UNC\server\share\"),
   // from the top down; one that is there already is fine, a file in the way is not.
   std::size_t pos = target.find(L'\\', 4);
@@ -276,11 +275,11 @@ SaveResult MakeDirectories(const std::string& path) {
       const DWORD attributes = GetFileAttributesW(part.c_str());
       if (error != ERROR_ALREADY_EXISTS || attributes == INVALID_FILE_ATTRIBUTES ||
           (attributes & FILE_ATTRIBUTE_DIRECTORY) == 0) {
-        return Failure(error == ERROR_ALREADY_EXISTS ? ERROR_DIRECTORY : error);
+        return SystemError(error == ERROR_ALREADY_EXISTS ? ERROR_DIRECTORY : error);
       }
     }
   }
-  return {true, {}};
+  return {};
 }
 
 }  // namespace velunar::platform

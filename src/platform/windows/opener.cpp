@@ -5,18 +5,11 @@
 #include <shellapi.h>
 #include <shlwapi.h>
 
-#include <chrono>
-
 #include "platform/process.h"
 #include "platform/windows/wide.h"
 
 namespace velunar::platform {
 namespace {
-
-using namespace std::chrono_literals;
-
-// An opener that gives up this quickly has failed; one still running has handed over.
-constexpr auto kOpenerGrace = 1000ms;
 
 // The shell's "open" of the address, as a double click would.
 bool ShellOpen(const std::string& address) {
@@ -49,12 +42,7 @@ bool OpenWithPageHandler(const std::string& address) {
 
 }  // namespace
 
-bool OpenAddress(const std::string& address, const std::vector<std::string>& opener) {
-  if (!opener.empty()) {
-    std::vector<std::string> argv = opener;
-    argv.push_back(address);
-    if (StartProgramWatched(argv, kOpenerGrace)) return true;
-  }
+bool OpenWithDesktopHandler(const std::string& address) {
   return ShellOpen(address) || OpenWithPageHandler(address);
 }
 

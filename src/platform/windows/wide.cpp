@@ -1,6 +1,6 @@
 #include "platform/windows/wide.h"
 
-#include "platform/charset.h"
+#include "base/charset.h"
 
 namespace velunar::platform::windows {
 
@@ -30,10 +30,6 @@ std::wstring LongPath(const std::string& path) {
   // "\\server\share\..." becomes "\\?\UNC\server\share\...".
   if (full.starts_with(LR"(\\)")) return LR"(\\?\UNC\)" + full.substr(2);
   return LR"(\\?\)" + full;
-}
-
-std::size_t LastSeparator(std::wstring_view path) {
-  return path.find_last_of(L"\\/");
 }
 
 std::string SystemMessage(DWORD error) {

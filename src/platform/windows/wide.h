@@ -18,9 +18,6 @@ std::string Narrow(std::wstring_view text);
 // old name rules apply; "/" becomes "\". Empty when the system cannot make it absolute.
 std::wstring LongPath(const std::string& path);
 
-// The position of the last "\" or "/" in a UTF-16 path, or npos.
-std::size_t LastSeparator(std::wstring_view path);
-
 // The system's message for `error`, without the trailing line break and full stop.
 std::string SystemMessage(DWORD error);
 

@@ -8,12 +8,10 @@
 #include <string_view>
 
 #include "app/line_breaks.h"
-#include "platform/charset.h"
+#include "base/charset.h"
 
 namespace velunar {
 namespace {
-
-using platform::Charset;
 
 std::u16string_view Utf16Of(QStringView text) {
   return {reinterpret_cast<const char16_t*>(text.utf16()), static_cast<std::size_t>(text.size())};
@@ -21,7 +19,7 @@ std::u16string_view Utf16Of(QStringView text) {
 
 // The box's line breaks (block and line separators) as CR LF, the rest unchanged.
 Text FromBoxString(QStringView raw) {
-  return platform::FromUtf16(WithCrLfLineBreaks(Utf16Of(raw)), Charset::kProgram);
+  return FromUtf16(WithCrLfLineBreaks(Utf16Of(raw)), Charset::kProgram);
 }
 
 // Long text goes into the box in pieces of about this size, so that only one piece at a
@@ -40,7 +38,7 @@ std::size_t PieceEnd(std::string_view text, std::size_t at) {
 }  // namespace
 
 QString ToQString(std::string_view text) {
-  const std::u16string units = platform::ToUtf16(text, Charset::kProgram);
+  const std::u16string units = ToUtf16(text, Charset::kProgram);
   return QString::fromUtf16(units.data(), static_cast<qsizetype>(units.size()));
 }
 
@@ -49,7 +47,7 @@ QString ToQString(std::u16string_view text) {
 }
 
 Text ToText(QStringView text) {
-  return platform::FromUtf16(Utf16Of(text), Charset::kProgram);
+  return FromUtf16(Utf16Of(text), Charset::kProgram);
 }
 
 Text BoxText(const QLineEdit& box) {

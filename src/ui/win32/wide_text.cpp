@@ -1,21 +1,19 @@
 #include "ui/win32/wide_text.h"
 
 #include "app/line_breaks.h"
-#include "platform/charset.h"
+#include "base/charset.h"
 
 namespace velunar::win32 {
-
-using platform::Charset;
 
 static_assert(sizeof(wchar_t) == sizeof(char16_t));
 
 std::wstring ToWide(std::string_view text) {
-  const std::u16string units = platform::ToUtf16(text, Charset::kProgram);
+  const std::u16string units = ToUtf16(text, Charset::kProgram);
   return {units.begin(), units.end()};
 }
 
 Text FromWide(std::wstring_view text) {
-  return platform::FromUtf16(AsUtf16(text), Charset::kProgram);
+  return FromUtf16(AsUtf16(text), Charset::kProgram);
 }
 
 std::wstring ToWide(std::u16string_view text) {

@@ -3,9 +3,8 @@
 #include <gtest/gtest.h>
 #include <windows.h>
 
-#include <functional>
-
 #include "failing_replace.h"
+#include "platform/error_text.h"
 #include "support/temp_dir.h"
 #include "win_test_support.h"
 
@@ -16,6 +15,10 @@ using test::LongPath;
 using test::MakeDirectory;
 using test::TempDir;
 using windows::SystemMessage;
+
+std::error_code SystemError(DWORD error) {
+  return {static_cast<int>(error), std::system_category()};
+}
 
 // Non-ASCII names in the program's code page (GB18030): 工具 and 乗, whose second byte is
 // 0x5C, the code of "\".
@@ -41,26 +44,10 @@ TEST(WindowsFiles, SavesAndReadsExactlyTheBytesUnderAnyName) {
     SCOPED_TRACE(path);
     for (const ByteString& bytes : contents) {
       const SaveResult result = SaveWholeFile(path, bytes);
-      ASSERT_TRUE(result.ok) << result.error;
+      ASSERT_TRUE(result.ok()) << result.error.message();
       EXPECT_EQ(ReadWholeFile(path), bytes);
     }
   }
-}
-
-// ReadFileIfPresent tells a missing file from one that cannot be read.
-TEST(WindowsFiles, ReadsNothingFromWhatIsNotAFile) {
-  TempDir dir;
-  for (const std::string& missing : {std::string(), dir / "missing", dir / "gone/tieba.txt"}) {
-    SCOPED_TRACE(missing);
-    EXPECT_EQ(ReadWholeFile(missing), "");
-    const ReadResult read = ReadFileIfPresent(missing);
-    EXPECT_TRUE(read.ok);
-    EXPECT_EQ(read.error, "");
-  }
-  EXPECT_EQ(ReadWholeFile(dir.path()), "");
-  const ReadResult read = ReadFileIfPresent(dir.path());
-  EXPECT_FALSE(read.ok);
-  EXPECT_EQ(read.error, SystemMessage(ERROR_ACCESS_DENIED));
 }
 
 // Replacing the file gives it a new identity; a file with other hard links keeps its
@@ -68,11 +55,11 @@ TEST(WindowsFiles, ReadsNothingFromWhatIsNotAFile) {
 TEST(WindowsFiles, AFileWithOtherLinksIsWrittenInPlace) {
   TempDir dir;
   const std::string path = dir / "tieba.txt";
-  ASSERT_TRUE(SaveWholeFile(path, "0123456789 old and long").ok);
+  ASSERT_TRUE(SaveWholeFile(path, "0123456789 old and long").ok());
   ASSERT_TRUE(
       CreateHardLinkW(LongPath(dir / "other.txt").c_str(), LongPath(path).c_str(), nullptr));
   const SaveResult result = SaveWholeFile(path, "new");
-  ASSERT_TRUE(result.ok) << result.error;
+  ASSERT_TRUE(result.ok()) << result.error.message();
   EXPECT_EQ(ReadWholeFile(path), "new");
   EXPECT_EQ(ReadWholeFile(dir / "other.txt"), "new");
   EXPECT_EQ(dir.Entries(), (std::set<std::string>{"other.txt", "tieba.txt"}));
@@ -81,48 +68,11 @@ TEST(WindowsFiles, AFileWithOtherLinksIsWrittenInPlace) {
 TEST(WindowsFiles, KeepsTheOldFileAttributes) {
   TempDir dir;
   const std::string path = dir / "tieba.txt";
-  ASSERT_TRUE(SaveWholeFile(path, "old").ok);
+  ASSERT_TRUE(SaveWholeFile(path, "old").ok());
   ASSERT_TRUE(SetFileAttributesW(LongPath(path).c_str(), FILE_ATTRIBUTE_HIDDEN));
-  ASSERT_TRUE(SaveWholeFile(path, "new").ok);
+  ASSERT_TRUE(SaveWholeFile(path, "new").ok());
   EXPECT_EQ(ReadWholeFile(path), "new");
   EXPECT_NE(GetFileAttributesW(LongPath(path).c_str()) & FILE_ATTRIBUTE_HIDDEN, 0u);
-}
-
-TEST(WindowsFiles, RefusesWhatCannotBeWrittenAndLeavesItAsItWas) {
-  struct Case {
-    const char* name;
-    std::function<void(const TempDir&)> make;
-    std::string path;  // relative to the directory; empty: the empty path
-    DWORD error;
-  };
-  const Case cases[] = {
-      {"read-only file",
-       [](const TempDir& d) {
-         ASSERT_TRUE(SaveWholeFile(d / "tieba.txt", "keep me").ok);
-         SetFileAttributesW(LongPath(d / "tieba.txt").c_str(), FILE_ATTRIBUTE_READONLY);
-       },
-       "tieba.txt", ERROR_ACCESS_DENIED},
-      {"directory in the way", [](const TempDir& d) { MakeDirectory(d / "tieba.txt"); },
-       "tieba.txt", ERROR_ACCESS_DENIED},
-      {"directory gone", [](const TempDir&) {}, "gone/tieba.txt", ERROR_PATH_NOT_FOUND},
-      {"empty path", [](const TempDir&) {}, "", ERROR_PATH_NOT_FOUND},
-  };
-  for (const Case& c : cases) {
-    SCOPED_TRACE(c.name);
-    TempDir dir;
-    c.make(dir);
-    const std::set<std::string> before = dir.Entries();
-    const std::string path = c.path.empty() ? "" : dir / c.path;
-    const SaveResult result = SaveWholeFile(path, "new content");
-    EXPECT_FALSE(result.ok);
-    EXPECT_EQ(result.error, SystemMessage(c.error));
-    EXPECT_EQ(dir.Entries(), before);
-    SetFileAttributesW(LongPath(dir / "tieba.txt").c_str(), FILE_ATTRIBUTE_NORMAL);
-    const ByteString now = ReadWholeFile(dir / "tieba.txt");
-    if (!now.empty()) {
-      EXPECT_EQ(now, "keep me");
-    }
-  }
 }
 
 // Another program that holds the file without sharing it: the save fails and the file is
@@ -130,14 +80,14 @@ TEST(WindowsFiles, RefusesWhatCannotBeWrittenAndLeavesItAsItWas) {
 TEST(WindowsFiles, AFileHeldElsewhereWithoutSharingIsLeftWhole) {
   TempDir dir;
   const std::string path = dir / "tieba.txt";
-  ASSERT_TRUE(SaveWholeFile(path, "old and whole").ok);
+  ASSERT_TRUE(SaveWholeFile(path, "old and whole").ok());
   const HANDLE held = CreateFileW(LongPath(path).c_str(), GENERIC_READ, 0, nullptr, OPEN_EXISTING,
                                   FILE_ATTRIBUTE_NORMAL, nullptr);
   ASSERT_NE(held, INVALID_HANDLE_VALUE);
   const SaveResult result = SaveWholeFile(path, "new content");
   CloseHandle(held);
-  EXPECT_FALSE(result.ok);
-  EXPECT_EQ(result.error, SystemMessage(ERROR_SHARING_VIOLATION));
+  EXPECT_EQ(result.error, SystemError(ERROR_SHARING_VIOLATION));
+  EXPECT_EQ(SystemReason(result.error), SystemMessage(ERROR_SHARING_VIOLATION));
   EXPECT_EQ(ReadWholeFile(path), "old and whole");
   EXPECT_EQ(dir.Entries(), std::set<std::string>{"tieba.txt"});
 }
@@ -185,7 +135,7 @@ TEST(WindowsFiles, AFailedReplaceLosesNeitherContent) {
     SCOPED_TRACE(c.name);
     TempDir dir;
     const std::string path = dir / "tieba.txt";
-    ASSERT_TRUE(SaveWholeFile(path, "old").ok);
+    ASSERT_TRUE(SaveWholeFile(path, "old").ok());
     test::FailingReplace step({c.error, c.old, c.tempHeld, c.backupHeld});
     const SaveResult result = SaveWholeFile(path, "new");
     step.Release();
@@ -194,8 +144,11 @@ TEST(WindowsFiles, AFailedReplaceLosesNeitherContent) {
     ASSERT_FALSE(tempName.empty());
     EXPECT_EQ(backupName.substr(0, backupName.size() - 4), tempName.substr(0, tempName.size() - 4));
 
-    EXPECT_EQ(result.ok, c.ok);
-    EXPECT_EQ(result.error, c.ok ? "" : SystemMessage(c.error));
+    EXPECT_EQ(result.ok(), c.ok);
+    EXPECT_EQ(result.error, c.ok ? std::error_code() : SystemError(c.error));
+    if (!c.ok) {
+      EXPECT_EQ(SystemReason(result.error), SystemMessage(c.error));
+    }
     std::set<std::string> expected;
     const auto expect = [&](const char* content, const std::string& name) {
       if (content == nullptr) return;

@@ -85,7 +85,7 @@ TEST(WindowsProcess, PutsEveryArgumentInQuotesOnTheCommandLine) {
 
 TEST(WindowsProcess, FailsForWhatCannotStart) {
   TempDir dir;
-  ASSERT_TRUE(SaveWholeFile(dir / "not-a-program.exe", "text").ok);
+  ASSERT_TRUE(SaveWholeFile(dir / "not-a-program.exe", "text").ok());
   const std::vector<std::vector<std::string>> cases = {
       {},
       {""},

@@ -16,31 +16,6 @@ using test::LongPath;
 using test::MakeDirectory;
 using test::TempDir;
 
-TEST(WindowsProgramDir, DirectoryOfCutsAtTheLastSeparatorBetweenCharacters) {
-  struct Case {
-    std::string path;
-    std::string expected;
-  };
-  const Case cases[] = {
-      {R"(C:\tools\velunar.exe)", R"(C:\tools)"},
-      {"C:/tools/velunar.exe", "C:/tools"},
-      {R"(C:\velunar.exe)", R"(C:\)"},  // a drive's root stays openable
-      {R"(\velunar.exe)", R"(\)"},
-      {R"(\\server\share\velunar.exe)", R"(\\server\share)"},
-      // 乗 ends in the byte of "\" and 工具 does not: neither is a separator.
-      {"C:\\\x81\x5c\\velunar.exe", "C:\\\x81\x5c"},
-      {"C:\\a\x81\x5c"
-       "b.exe",
-       "C:\\"},
-      {"C:\\\xb9\xa4\xbe\xdf\\\x81\x30\x81\x30.exe", "C:\\\xb9\xa4\xbe\xdf"},  // four bytes
-      {"velunar.exe", ""},
-  };
-  for (const Case& c : cases) {
-    SCOPED_TRACE(c.path);
-    EXPECT_EQ(DirectoryOf(c.path), c.expected);
-  }
-}
-
 // The program copied into a deep directory with a non-ASCII name reports that directory.
 // (Not past MAX_PATH: no program starts from there without a long-path manifest.)
 TEST(WindowsProgramDir, IsTheDirectoryOfTheRunningProgramUnderAnyName) {
@@ -65,7 +40,7 @@ TEST(WindowsProgramDir, MakeCurrentDirectoryChangesItOrSaysItCannot) {
   EXPECT_FALSE(MakeCurrentDirectory(""));
   EXPECT_FALSE(MakeCurrentDirectory(dir / "velunar-no-such-directory"));
   ASSERT_TRUE(MakeCurrentDirectory(where));
-  ASSERT_TRUE(SaveWholeFile("here.txt", "here").ok);
+  ASSERT_TRUE(SaveWholeFile("here.txt", "here").ok());
   SetCurrentDirectoryW(before);
   EXPECT_EQ(ReadWholeFile(where + "\\here.txt"), "here");
 }

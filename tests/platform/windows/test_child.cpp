@@ -21,15 +21,14 @@
 #include <string>
 #include <vector>
 
-#include "platform/charset.h"
+#include "base/charset.h"
 #include "platform/program_dir.h"
 
 namespace {
 
 std::string Narrow(const wchar_t* text) {
   const std::wstring wide(text);
-  return velunar::platform::FromUtf16(std::u16string(wide.begin(), wide.end()),
-                                      velunar::platform::Charset::kProgram);
+  return velunar::FromUtf16(std::u16string(wide.begin(), wide.end()), velunar::Charset::kProgram);
 }
 
 // Writes `content` to `file`, then creates FILE.done to say it is whole.

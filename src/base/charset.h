@@ -4,7 +4,10 @@
 #include <string>
 #include <string_view>
 
-namespace velunar::platform {
+// The project's own GB18030 codec. It makes no system call, so it sits here, below
+// platform, and every layer (platform's Windows part too) converts through it.
+
+namespace velunar {
 
 // The character sets the program converts between. The program's own code page is
 // GB18030: byte-identical to GBK on every GBK text, and able to hold every character.
@@ -24,4 +27,4 @@ std::string FromUtf16(std::u16string_view text, Charset to);
 // U+FFFD. nullopt for any other name.
 std::optional<std::string> ToProgramCharset(std::string_view bytes, std::string_view charsetName);
 
-}  // namespace velunar::platform
+}  // namespace velunar

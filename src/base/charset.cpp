@@ -1,4 +1,4 @@
-#include "platform/charset.h"
+#include "base/charset.h"
 
 #include <algorithm>
 #include <array>
@@ -8,7 +8,7 @@
 
 static_assert(std::endian::native == std::endian::little, "UTF-16LE is taken as char16_t");
 
-namespace velunar::platform {
+namespace velunar {
 namespace {
 
 constexpr char16_t kReplacement = 0xFFFD;
@@ -20,7 +20,7 @@ struct FourByteRange {
   std::uint32_t count;
 };
 
-#include "platform/gb18030_tables.inc"
+#include "base/gb18030_tables.inc"
 
 constexpr FourByteRange kBeyondBmp = kFourByteRanges.back();
 static_assert(kBeyondBmp.first == 0x10000 && kBeyondBmp.count == 0x100000);
@@ -517,4 +517,4 @@ std::optional<std::string> ToProgramCharset(std::string_view bytes, std::string_
   return std::nullopt;
 }
 
-}  // namespace velunar::platform
+}  // namespace velunar
