@@ -52,29 +52,28 @@ struct ControlLayout {
 };
 
 // In the order the windows make them.
+// clang-format off
 inline constexpr ControlLayout kMainWindowControls[] = {
-    {u"标签1",
-     ControlKind::kLabel,
-     ControlRole::kStaticText,
-     {40, 16, 136, 24},
+    {u"标签1", ControlKind::kLabel, ControlRole::kStaticText, {40, 16, 136, 24},
      u"请输入贴吧名称："},
-    {u"标签2",
-     ControlKind::kLabel,
-     ControlRole::kStaticText,
-     {216, 16, 288, 16},
+    {u"标签2", ControlKind::kLabel, ControlRole::kStaticText, {216, 16, 288, 16},
      u"作用：发贴方便直接复制 @用户名 你懂的"},
-    {u"编辑框1", ControlKind::kLine, ControlRole::kForumName, {24, 56, 216, 24}, u""},
-    {u"按钮1", ControlKind::kButton, ControlRole::kExtract, {288, 48, 80, 32}, u"提取"},
-    {u"编辑框2", ControlKind::kBox, ControlRole::kResults, {16, 96, 488, 224}, u""},
-    {u"按钮2", ControlKind::kButton, ControlRole::kSave, {392, 48, 80, 32}, u"保存"},
-    {u"标签3", ControlKind::kLabel, ControlRole::kProgress, {16, 336, 88, 24}, u"标签"},
-    {u"超级链接框2", ControlKind::kLink, ControlRole::kContactLink, {128, 336, 160, 24}, u"联系QQ"},
-    {u"超级链接框1",
-     ControlKind::kLink,
-     ControlRole::kWebSiteLink,
-     {336, 336, 160, 24},
+    {u"编辑框1", ControlKind::kLine, ControlRole::kForumName, {24, 56, 216, 24},
+     u""},
+    {u"按钮1", ControlKind::kButton, ControlRole::kExtract, {288, 48, 80, 32},
+     u"提取"},
+    {u"编辑框2", ControlKind::kBox, ControlRole::kResults, {16, 96, 488, 224},
+     u""},
+    {u"按钮2", ControlKind::kButton, ControlRole::kSave, {392, 48, 80, 32},
+     u"保存"},
+    {u"标签3", ControlKind::kLabel, ControlRole::kProgress, {16, 336, 88, 24},
+     u"标签"},
+    {u"超级链接框2", ControlKind::kLink, ControlRole::kContactLink, {128, 336, 160, 24},
+     u"联系QQ"},
+    {u"超级链接框1", ControlKind::kLink, ControlRole::kWebSiteLink, {336, 336, 160, 24},
      u"我的网站"},
 };
+// clang-format on
 
 // Tab and Shift+Tab walk these, and the window starts with the focus on the first.
 inline constexpr ControlRole kMainWindowTabOrder[] = {

@@ -25,9 +25,9 @@ int ControlId(std::wstring_view name);
 HWND FindControl(HWND window, std::wstring_view name);
 
 // The program's only window: the controls of kMainWindowControls as Win32 controls, their
-// look, and the wiring of their events to the commands. Built hidden, it loads the results file
-// before Show(). Handle() is null when the window could not be made. The object outlives
-// its window: once closed it answers as an empty window and touches no control.
+// look, and the wiring of their events to the commands. Built hidden, it loads the results
+// file before Show(). Handle() is null when the window could not be made. The object
+// outlives its window: once closed it answers as an empty window and touches no control.
 class MainWindow final : public FrontEnd {
  public:
   // `transport` must outlive the window.
