@@ -29,6 +29,12 @@ check() {
   shift 3
   status=0
   "$@" >"$dir/out" 2>"$dir/err" </dev/null || status=$?
+  # Every path run here prints a message, so exit 1 with no output at all is wine failing
+  # to start the program (seen once on a new prefix with other tests running): once more.
+  if [ "$system" = windows ] && [ "$status" = 1 ] && [ ! -s "$dir/out" ] && [ ! -s "$dir/err" ]; then
+    status=0
+    "$@" >"$dir/out" 2>"$dir/err" </dev/null || status=$?
+  fi
   printf "$out" >"$dir/out.expected"
   printf "$err" >"$dir/err.expected"
   head -n 1 "$dir/err" >"$dir/err.first"
