@@ -13,7 +13,6 @@
 
 #include <cerrno>
 #include <cstring>
-#include <deque>
 #include <filesystem>
 #include <functional>
 #include <map>
@@ -26,6 +25,7 @@
 #include "support/pages.h"
 #include "support/recorder.h"
 #include "support/scoped_env.h"
+#include "support/scripted_front_end.h"
 #include "support/temp_dir.h"
 #include "support/test_server.h"
 
@@ -78,82 +78,7 @@ Text SaveFailed(const std::string& path, const std::string& reason) {
 #endif
 }
 
-// A window without a toolkit: the box is a string, the dialogs answer from a script, and
-// the user's actions between pages and during requests are hooks. Once the window has
-// closed, any call on it fails the test: its controls would be gone.
-class FakeFrontEnd : public FrontEnd {
- public:
-  Text forumName;
-  Text box;
-  std::uint64_t edits = 0;
-  std::deque<std::optional<int>> answers;  // nullopt: the box is cancelled
-  std::function<void()> onPendingInput;    // runs in every HandlePendingInput
-  std::function<void()> onWaiting;         // runs in every KeepWaiting
-  bool closed = false;
-
-  std::vector<Text> prompts, messages, progress;
-  int resultsReads = 0;
-
-  // The user changes the box.
-  void Edit(const Text& text) {
-    box = text;
-    ++edits;
-  }
-
-  Text ForumName() override {
-    Touch();
-    return forumName;
-  }
-  Text Results() override {
-    Touch();
-    ++resultsReads;
-    return box;
-  }
-  void SetResults(const Text& text) override {
-    Touch();
-    Edit(text);
-  }
-  Text AppendResults(const Text& text) override {
-    Touch();
-    box += text;
-    return text;
-  }
-  std::uint64_t ResultsEditCount() const override {
-    Touch();
-    return edits;
-  }
-  void SetProgress(const Text& caption) override {
-    Touch();
-    progress.push_back(caption);
-  }
-  int AskInteger(const Text& prompt, const Text&, int target) override {
-    Touch();
-    prompts.push_back(prompt);
-    std::optional<int> answer = answers.empty() ? std::nullopt : answers.front();
-    if (!answers.empty()) answers.pop_front();
-    return answer.value_or(target);
-  }
-  void ShowMessage(const Text& text) override {
-    Touch();
-    messages.push_back(text);
-  }
-  // Both answer true even after the close, as a window may until it is destroyed: the
-  // commands must stop on their own.
-  bool HandlePendingInput() override {
-    Touch();
-    if (onPendingInput) onPendingInput();
-    return true;
-  }
-  bool KeepWaiting() override {
-    Touch();
-    if (onWaiting) onWaiting();
-    return true;
-  }
-
- private:
-  void Touch() const { EXPECT_FALSE(closed) << "the front end was used after the close"; }
-};
-
+using FakeFrontEnd = test::ScriptedFrontEnd;
 using test::NoPages;
 
 // The commands over a temporary program directory (its name holds a space and a Chinese
@@ -556,6 +481,7 @@ TEST(MainWindowCommands, ClosingTheWindowEndsTheHarvestAtOnce) {
     // A click that arrives after the close starts nothing.
     commands.OnExtractClicked();
     EXPECT_EQ(pages.urls.size(), c.requests);
+    EXPECT_EQ(t.ui.usesAfterClose, 0) << "the front end was used after the close";
   }
 }
 
