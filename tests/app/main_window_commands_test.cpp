@@ -35,6 +35,7 @@ namespace {
 namespace fs = std::filesystem;
 using test::ReadBytes;
 using test::Recorder;
+using test::SystemName;
 using test::TempDir;
 using test::TestServer;
 using test::WriteBytes;
@@ -48,16 +49,6 @@ constexpr const char* kSeparator = "/";
 // UTF-8 as program text.
 Text G(const std::string& utf8) {
   return FromUtf16(ToUtf16(utf8, Charset::kUtf8), Charset::kProgram);
-}
-
-// A path as the program holds it, from UTF-8: the system's bytes on Linux, the program's
-// code page on Windows.
-std::string PathOf(const std::string& utf8) {
-#ifdef _WIN32
-  return G(utf8);
-#else
-  return utf8;
-#endif
 }
 
 // The message of a save to `path`.
@@ -86,7 +77,7 @@ using test::NoPages;
 struct CommandsUnderTest {
   TempDir root;
   TempDir tools;
-  std::string programDir = root / PathOf("program dir 目录");
+  std::string programDir = root / SystemName("program dir 目录");
   Recorder fileManager{tools / "file-manager"};
   Recorder opener{tools / "opener"};
   Settings settings;
@@ -181,7 +172,7 @@ TEST(MainWindowCommands, SaveInAwkwardlyNamedFoldersNamesThemAsTheyAre) {
   for (const char* folder : folders) {
     SCOPED_TRACE(folder);
     CommandsUnderTest t;
-    t.settings.resultsDir = t.root / PathOf(folder);
+    t.settings.resultsDir = t.root / SystemName(folder);
     fs::create_directory(test::NativePath(t.settings.resultsDir));
     NoPages pages;
     MainWindowCommands commands(t.settings, pages, t.ui);
