@@ -10,6 +10,7 @@
 #include "app/client_api_source.h"
 #include "app/http_client_transport.h"
 #include "app/main_window_commands.h"
+#include "support/canned_pages.h"
 #include "support/scripted_front_end.h"
 #include "support/source_scenarios.h"
 #include "support/test_server.h"
@@ -25,44 +26,7 @@ Text G(const char* utf8) {
 
 using ScriptedUi = test::ScriptedFrontEnd;
 
-platform::HttpResponse NoConnection() {
-  platform::HttpResponse r;
-  r.failure = platform::HttpFailure::kConnect;
-  return r;
-}
-
-// Serves canned responses by request number, pages and client-API answers each counted on
-// their own, and records what was asked. What has no canned response fails as a closed
-// port would.
-class CannedPages : public Transport {
- public:
-  std::map<int, platform::HttpResponse> bodies;   // by 0-based GET number
-  std::map<int, platform::HttpResponse> answers;  // by 0-based POST number
-  std::vector<std::string> urls;
-  std::vector<platform::HttpPost> posts;
-  int waitsPerRequest = 1;
-
-  platform::HttpResponse Get(const std::string& url,
-                             const std::function<bool()>& keepWaiting) override {
-    urls.push_back(url);
-    return Respond(bodies, urls.size() - 1, keepWaiting);
-  }
-  platform::HttpResponse Post(const platform::HttpPost& post,
-                              const std::function<bool()>& keepWaiting) override {
-    posts.push_back(post);
-    return Respond(answers, posts.size() - 1, keepWaiting);
-  }
-
- private:
-  platform::HttpResponse Respond(const std::map<int, platform::HttpResponse>& canned,
-                                 std::size_t number, const std::function<bool()>& keepWaiting) {
-    for (int i = 0; i < waitsPerRequest; ++i) {
-      if (!keepWaiting()) return {};
-    }
-    auto it = canned.find(static_cast<int>(number));
-    return it == canned.end() ? NoConnection() : it->second;
-  }
-};
+using test::CannedPages;
 
 platform::HttpResponse AuthorsPage(std::initializer_list<const char*> names) {
   platform::HttpResponse r;

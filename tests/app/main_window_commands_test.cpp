@@ -21,6 +21,7 @@
 #include "app/http_client_transport.h"
 #include "base/charset.h"
 #include "platform/error_text.h"
+#include "support/canned_pages.h"
 #include "support/no_pages.h"
 #include "support/pages.h"
 #include "support/recorder.h"
@@ -414,24 +415,19 @@ TEST(MainWindowCommands, ExtractStartedBetweenThePagesOfAnotherSharesItsBox) {
   EXPECT_EQ(t.ui.progress, (std::vector<Text>{"1/2", "1/1", "2/2"}));
 }
 
-// Pages that keep the request waiting for a few rounds, recording the URLs asked for.
-class SlowPages : public test::NoPages {
- public:
-  std::vector<std::string> urls;
-
-  platform::HttpResponse Get(const std::string& url,
-                             const std::function<bool()>& keepWaiting) override {
-    urls.push_back(url);
-    for (int i = 0; i < 3; ++i) {
-      if (!keepWaiting()) return {};
-    }
+// Five pages, one name each (N1 ... N5), each request waiting three rounds.
+test::CannedPages SlowPages() {
+  test::CannedPages pages;
+  pages.waitsPerRequest = 3;
+  for (int i = 0; i < 5; ++i) {
     platform::HttpResponse page;
     page.status = 200;
-    page.body = "<a title=\"主题作者: N" + std::to_string(urls.size()) + "\">";
+    page.body = "<a title=\"主题作者: N" + std::to_string(i + 1) + "\">";
     page.charset = "utf-8";
-    return page;
+    pages.bodies[i] = page;
   }
-};
+  return pages;
+}
 
 TEST(MainWindowCommands, ClosingTheWindowEndsTheHarvestAtOnce) {
   struct Case {
@@ -447,14 +443,14 @@ TEST(MainWindowCommands, ClosingTheWindowEndsTheHarvestAtOnce) {
   for (const Case& c : cases) {
     SCOPED_TRACE(c.when);
     CommandsUnderTest t;
-    SlowPages pages;
+    test::CannedPages pages = SlowPages();
     MainWindowCommands commands(t.settings, pages, t.ui);
     t.ui.answers = {5, 0};
     auto close = [&] {
       commands.OnWindowClosing();
       t.ui.closed = true;
     };
-    // SlowPages waits three rounds per request.
+    // Each request waits three rounds.
     int waits = 0;
     if (c.duringRequest) {
       t.ui.onWaiting = [&] {
@@ -467,6 +463,7 @@ TEST(MainWindowCommands, ClosingTheWindowEndsTheHarvestAtOnce) {
     }
     commands.OnExtractClicked();
     EXPECT_EQ(pages.urls.size(), c.requests);
+    EXPECT_TRUE(pages.posts.empty());
     EXPECT_EQ(t.ui.box, c.box);
 
     // A click that arrives after the close starts nothing.
