@@ -38,10 +38,12 @@ prefix=$build/wineprefix-check
 run=$project/cmake/wine-run.sh
 cleanup() {
   WINEPREFIX=$prefix /usr/lib/wine/wineserver -k 2>/dev/null || true
-  stop_display "$work/display"
-  for pid in "$work"/*.pid; do
+  # The display last: the window manager ends with it, and (under set -e) a kill that
+  # finds no process would fail the script.
+  for pid in "$work"/openbox.pid "$work"/server.pid; do
     [ -f "$pid" ] && kill "$(cat "$pid")" 2>/dev/null
   done
+  stop_display "$work/display"
   rm -rf "$work"
 }
 trap cleanup EXIT
