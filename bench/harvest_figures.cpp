@@ -15,6 +15,7 @@
 #include "bench_pages.h"
 #include "figures.h"
 #include "page_server.h"
+#include "support/canned_pages.h"
 #include "text/extract.h"
 #include "text/page_text.h"
 
@@ -59,25 +60,17 @@ class StringSink : public HarvestSink {
   std::vector<std::chrono::steady_clock::time_point> progress_;
 };
 
-// Pages from memory, in turn, as a UTF-8 server would send them.
-class MemoryPages : public Transport {
- public:
-  explicit MemoryPages(const std::vector<std::string>& pages) : pages_(pages) {}
-  platform::HttpResponse Get(const std::string&, const std::function<bool()>&) override {
-    platform::HttpResponse page;
+// `count` pages from memory, in turn, as a UTF-8 server would send them.
+test::CannedPages MemoryPages(const std::vector<std::string>& pages, int count) {
+  test::CannedPages canned;
+  for (int i = 0; i < count; ++i) {
+    platform::HttpResponse& page = canned.bodies[i];
     page.status = 200;
-    page.body = pages_[next_++ % pages_.size()];
+    page.body = pages[static_cast<std::size_t>(i) % pages.size()];
     page.charset = "UTF-8";
-    return page;
   }
-  platform::HttpResponse Post(const platform::HttpPost&, const std::function<bool()>&) override {
-    throw std::logic_error("every page has names: the client API is never asked");
-  }
-
- private:
-  const std::vector<std::string>& pages_;
-  std::size_t next_ = 0;
-};
+  return canned;
+}
 
 std::vector<Figure> HarvestVsFetch(const std::vector<std::string>& pages) {
   PageServer server(pages, kThreadsPerPage);
@@ -102,9 +95,11 @@ Figure BoxScaling(const std::vector<std::string>& pages, const std::string& name
   for (int round = 0; round < 5; ++round) {
     for (const bool withBox : {round % 2 == 0, round % 2 != 0}) {
       StringSink ui(withBox ? fullBox : Text());
-      MemoryPages source(pages);
+      test::CannedPages source = MemoryPages(pages, kScalingPages);
       Harvester(ui, source, {"127.0.0.1:9", kClosedApiUrl, kThreadsPerPage})
           .Run({"bench", kScalingPages, 0});
+      if (!source.posts.empty())
+        throw std::logic_error("every page has names: the client API is never asked");
       const std::vector<double> seconds = ui.PageSeconds();
       (withBox ? full : empty)
           .insert((withBox ? full : empty).end(), seconds.begin(), seconds.end());

@@ -24,12 +24,15 @@
 #include "bench_pages.h"
 #include "figures.h"
 #include "page_server.h"
+#include "support/no_pages.h"
 #include "ui/qt/main_window.h"
 
 extern char** environ;
 
 namespace velunar::bench {
 namespace {
+
+using test::NoPages;
 
 constexpr int kPages = 200;
 constexpr int kThreadsPerPage = 50;
@@ -72,16 +75,6 @@ Settings BenchSettings(const QTemporaryDir& dir) {
   settings.urlOpenerCommand = {"true"};
   return settings;
 }
-
-class NoPages : public Transport {
- public:
-  platform::HttpResponse Get(const std::string&, const std::function<bool()>&) override {
-    throw std::logic_error("a window that runs no harvest asked for a page");
-  }
-  platform::HttpResponse Post(const platform::HttpPost&, const std::function<bool()>&) override {
-    throw std::logic_error("a window that runs no harvest asked the client API");
-  }
-};
 
 std::vector<Figure> WindowHarvestVsFetch() {
   const std::vector<std::string> pages = PageVariants(ForumPageUtf8(), kPages);

@@ -2,18 +2,18 @@
 # Cross-builds Velunar for 64-bit Windows into WINDOWS_BUILD_DIR (default build-windows/).
 # Usage: scripts/build-windows.sh [extra cmake args...]
 #
-# Installs the cross compiler, wine and protoc when missing, builds the libraries the
-# program links (PCRE2, libcurl with Schannel, protobuf-lite, GoogleTest) from Debian's
-# source packages into WINDOWS_BUILD_DIR/deps/ once (or into WINDOWS_DEPS_DIR, which other
-# builds may share), then builds the project with the tests (run them with ctest, under
-# wine). Nothing comes from anywhere but the machine's Debian package sources.
+# Installs the cross compiler, wine and protoc when missing and makes sure apt-get source
+# works (scripts/bootstrap.sh --windows), builds the libraries the program links (PCRE2,
+# libcurl with Schannel, protobuf-lite, GoogleTest) from Debian's source packages into
+# WINDOWS_BUILD_DIR/deps/ once (or into WINDOWS_DEPS_DIR, which other builds may share), then
+# configures the CMake preset "windows" there and builds the project with the tests (run
+# them with ctest, under wine). Nothing comes from anywhere but the machine's Debian
+# package sources.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 root=$PWD
 
-scripts/install-missing.sh \
-  cmake ninja-build pkg-config dpkg-dev \
-  g++-mingw-w64-x86-64-posix libz-mingw-w64-dev wine64 xvfb googletest protobuf-compiler
+scripts/bootstrap.sh --windows
 
 build=$root/${WINDOWS_BUILD_DIR:-build-windows}
 deps=$build/deps
@@ -26,83 +26,12 @@ prefix=$deps/prefix
 toolchain=$root/cmake/toolchain-mingw-w64-x86_64.cmake
 mkdir -p "$deps/src" "$prefix"
 
-sudo=()
-[ "$(id -u)" -eq 0 ] || sudo=(sudo)
-apt=("${sudo[@]}" env DEBIAN_FRONTEND=noninteractive apt-get -o DPkg::Lock::Timeout=900)
-
-# apt-get source needs deb-src entries. When the machine has none for its release, they
-# are made from its deb entries for that release (the same archives, signed by the same
-# keys) and the package lists are read again.
-ensure_deb_src() {
-  apt-cache showsrc pcre2 2>/dev/null | grep -q '^Package:' && return
-  local codename
-  codename=$(. /etc/os-release && echo "$VERSION_CODENAME")
-  local lists=() sources=()
-  for f in /etc/apt/sources.list /etc/apt/sources.list.d/*.list; do
-    [ -f "$f" ] && lists+=("$f")
-  done
-  for f in /etc/apt/sources.list.d/*.sources; do
-    [ -f "$f" ] && sources+=("$f")
-  done
-  local src_list src_sources
-  src_list=""
-  [ ${#lists[@]} -eq 0 ] || src_list=$(awk -v rel="$codename" '
-    # deb [options] URI SUITE COMPONENTS...
-    /^[ \t]*deb[ \t]/ {
-      line = $0
-      sub(/^[ \t]*deb[ \t]+/, "", line)
-      opts = ""
-      if (match(line, /^\[[^]]*\][ \t]+/)) {
-        opts = substr(line, 1, RLENGTH)
-        line = substr(line, RLENGTH + 1)
-      }
-      split(line, f, /[ \t]+/)
-      if (f[2] == rel || index(f[2], rel "-") == 1) print "deb-src " opts line
-    }' "${lists[@]}")
-  src_sources=""
-  [ ${#sources[@]} -eq 0 ] || src_sources=$(awk -v rel="$codename" '
-    # One stanza a paragraph; keep those of type deb, enabled, for this release.
-    BEGIN { RS = ""; FS = "\n" }
-    {
-      isdeb = 0; enabled = 1; forrel = 0; body = ""
-      for (i = 1; i <= NF; i++) {
-        line = $i
-        if (line ~ /^#/) continue
-        if (tolower(line) ~ /^types:/) {
-          if (line ~ /[: \t]deb([ \t]|$)/) isdeb = 1
-          continue
-        }
-        if (tolower(line) ~ /^enabled:[ \t]*no/) enabled = 0
-        if (tolower(line) ~ /^suites:/) {
-          n = split(substr(line, 8), s, /[ \t]+/)
-          for (j = 1; j <= n; j++) if (s[j] == rel || index(s[j], rel "-") == 1) forrel = 1
-        }
-        body = body line "\n"
-      }
-      if (isdeb && enabled && forrel) printf "Types: deb-src\n%s\n", body
-    }' "${sources[@]}")
-  if [ -z "$src_list$src_sources" ]; then
-    echo "No Debian package source for $codename to make a deb-src entry from" >&2
-    exit 1
-  fi
-  echo "Adding deb-src entries for $codename" >&2
-  if [ -n "$src_list" ]; then
-    printf '%s\n' "$src_list" | "${sudo[@]}" tee /etc/apt/sources.list.d/velunar-deb-src.list >/dev/null
-  fi
-  if [ -n "$src_sources" ]; then
-    printf '%s\n' "$src_sources" |
-      "${sudo[@]}" tee /etc/apt/sources.list.d/velunar-deb-src.sources >/dev/null
-  fi
-  "${apt[@]}" update -qq
-}
-
 # Unpacks Debian's source package $1 under deps/src/ (once) and sets src to its folder.
 # The newest version the archives serve wins; a mirror that lacks one (a security update's
 # source, say) falls back to the next.
 source_package() {
   src=$(find "$deps/src" -mindepth 1 -maxdepth 1 -type d -name "$1-*" | head -n 1)
   [ -n "$src" ] && return
-  ensure_deb_src
   local version
   for version in $(apt-cache showsrc "$1" | sed -n 's/^Version: //p' | sort -r -V -u); do
     (cd "$deps/src" && apt-get source -qq "$1=$version" >&2) && break
@@ -181,6 +110,6 @@ if [ ! -f "$prefix/include/httplib.h" ]; then
   cp "$src/httplib.h" "$prefix/include/httplib.h"
 fi
 
-cmake -S . -B "$build" -G Ninja -DCMAKE_TOOLCHAIN_FILE="$toolchain" \
-  -DCMAKE_FIND_ROOT_PATH="$prefix" -DCMAKE_BUILD_TYPE=RelWithDebInfo "$@"
+# The find root is the prefix's real place, which the pkg-config files name.
+cmake --preset windows -B "$build" -DCMAKE_FIND_ROOT_PATH="$prefix" "$@"
 cmake --build "$build" --parallel "$(nproc)"

@@ -1,10 +1,15 @@
 #!/usr/bin/env bash
-# Configures and builds into BUILD_DIR (default build/) with the given build type.
-# Usage: scripts/build.sh [BUILD_TYPE] [extra cmake args...]
+# Configures and builds a CMake preset of CMakePresets.json (default: release) in its
+# folder, or in BUILD_DIR when that is set; extra arguments go to the configure step.
+# Usage: scripts/build.sh [PRESET] [extra cmake args...]   (cmake --list-presets names them)
 set -euo pipefail
 cd "$(dirname "$0")/.."
-type=${1:-Release}
+preset=${1:-release}
 shift || true
-dir=${BUILD_DIR:-build}
-cmake -S . -B "$dir" -G Ninja -DCMAKE_BUILD_TYPE="$type" "$@"
-cmake --build "$dir" --parallel "$(nproc)"
+if [ -n "${BUILD_DIR:-}" ]; then
+  cmake --preset "$preset" -B "$BUILD_DIR" "$@"
+  cmake --build "$BUILD_DIR" --parallel "$(nproc)"
+else
+  cmake --preset "$preset" "$@"
+  cmake --build --preset "$preset" --parallel "$(nproc)"
+fi

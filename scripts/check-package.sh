@@ -24,7 +24,9 @@ fi
 
 # Window titles are matched as UTF-8.
 export LC_ALL=C.UTF-8
-. scripts/check-helpers.sh
+. scripts/lib/check.sh
+. scripts/lib/display.sh
+. scripts/lib/apt.sh
 
 scripts/bootstrap.sh xvfb xdotool xclip imagemagick
 deb=$(scripts/package.sh | tail -n 1)
@@ -33,25 +35,24 @@ deb=$(scripts/package.sh | tail -n 1)
 work=$(mktemp -d)
 chmod 755 "$work"
 user=velunar-check-$$
-xvfb_pid=
 program_pid=
 clip_pid=
 cleanup() {
   set +e
-  for pid in "$program_pid" "$clip_pid" "$xvfb_pid"; do
+  for pid in "$program_pid" "$clip_pid"; do
     [ -n "$pid" ] && kill "$pid" 2>/dev/null && wait "$pid" 2>/dev/null
   done
+  stop_display "$work/display"
   id "$user" >/dev/null 2>&1 && userdel -r "$user" 2>/dev/null
   if dpkg-query -W -f='${Status}' velunar 2>/dev/null | grep -q 'installed'; then
-    apt-get -o DPkg::Lock::Timeout=900 remove -y -qq velunar >/dev/null
+    apt_get remove -y -qq velunar >/dev/null
   fi
   rm -rf "$work"
 }
 trap cleanup EXIT
 
 step "install $deb"
-DEBIAN_FRONTEND=noninteractive apt-get -o DPkg::Lock::Timeout=900 install -y -qq \
-  "$project/$deb" >"$work/apt-install.log" 2>&1 || {
+apt_get install -y -qq "$project/$deb" >"$work/apt-install.log" 2>&1 || {
   cat "$work/apt-install.log"
   fail "apt could not install $deb"
 }
@@ -87,10 +88,7 @@ as_user() {
 }
 
 step "start Xvfb"
-Xvfb -displayfd 3 -screen 0 1024x768x24 -nolisten tcp 3>"$work/display" >"$work/xvfb.log" 2>&1 &
-xvfb_pid=$!
-wait_for 30 "Xvfb" test -s "$work/display"
-export DISPLAY=:$(cat "$work/display")
+start_display "$work/display" || fail "Xvfb did not start"
 echo "DISPLAY=$DISPLAY"
 as_user xdg-mime default record-folder.desktop inode/directory
 
@@ -168,8 +166,7 @@ cp "$work/window-installed.png" "$work/message.png" dist/
 echo "  screenshots: dist/window-installed.png, dist/message.png"
 
 step "remove the package"
-DEBIAN_FRONTEND=noninteractive apt-get -o DPkg::Lock::Timeout=900 remove -y -qq velunar \
-  >"$work/apt-remove.log" 2>&1 || {
+apt_get remove -y -qq velunar >"$work/apt-remove.log" 2>&1 || {
   cat "$work/apt-remove.log"
   fail "apt could not remove velunar"
 }

@@ -18,7 +18,8 @@ cd "$(dirname "$0")/.."
 project=$PWD
 export LC_ALL=C.UTF-8
 
-. scripts/check-helpers.sh
+. scripts/lib/check.sh
+. scripts/lib/display.sh
 
 scripts/install-missing.sh xvfb openbox xdotool x11-apps imagemagick python3
 
@@ -37,19 +38,18 @@ prefix=$build/wineprefix-check
 run=$project/cmake/wine-run.sh
 cleanup() {
   WINEPREFIX=$prefix /usr/lib/wine/wineserver -k 2>/dev/null || true
-  for pid in "$work"/*.pid; do
+  # The display last: the window manager ends with it, and (under set -e) a kill that
+  # finds no process would fail the script.
+  for pid in "$work"/openbox.pid "$work"/server.pid; do
     [ -f "$pid" ] && kill "$(cat "$pid")" 2>/dev/null
   done
+  stop_display "$work/display"
   rm -rf "$work"
 }
 trap cleanup EXIT
 
 step "starting the display, a window manager and the page server on port $port"
-setsid Xvfb -displayfd 3 -screen 0 1024x768x24 -nolisten tcp 3>"$work/display" \
-  </dev/null >/dev/null 2>&1 &
-echo $! >"$work/xvfb.pid"
-wait_for 10 "Xvfb" test -s "$work/display"
-export DISPLAY=":$(cat "$work/display")"
+start_display "$work/display" || fail "Xvfb did not start"
 setsid openbox </dev/null >/dev/null 2>&1 &
 echo $! >"$work/openbox.pid"
 

@@ -9,7 +9,7 @@
 # Not part of scripts/test.sh: it makes a build of its own.
 set -euo pipefail
 cd "$(dirname "$0")/.."
-. scripts/check-helpers.sh
+. scripts/lib/check.sh
 scripts/install-missing.sh binutils-mingw-w64-x86-64 python3
 
 step "making the release exe"

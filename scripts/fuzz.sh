@@ -1,5 +1,5 @@
 #!/usr/bin/env bash
-# Builds the fuzz targets in fuzz/ with clang, libFuzzer, ASan and UBSan, runs each for
+# Builds the fuzz targets in fuzz/ (in build-fuzz/) with clang, libFuzzer, ASan and UBSan, runs each for
 # SECONDS on a fresh copy of its seed corpus, and prints one line per target:
 #   fuzz NAME RUNS crashes=K
 # Exits non-zero when any target finds a crash, a leak, a time-out or runs out of memory;
@@ -26,12 +26,11 @@ for name in "${names[@]}"; do
   fi
 done
 
-# Coverage instrumentation goes into the libraries too, so the fuzzer sees their branches.
+# The preset "fuzz": coverage instrumentation goes into the libraries too, so the fuzzer
+# sees their branches.
 mkdir -p "$dir"
-if ! { cmake -S . -B "$dir" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo \
-         -DCMAKE_CXX_COMPILER=clang++ -DCMAKE_CXX_FLAGS=-fsanitize=fuzzer-no-link \
-         -DVELUNAR_SANITIZE=ON -DVELUNAR_BUILD_FUZZ=ON -DVELUNAR_BUILD_TESTS=OFF &&
-       cmake --build "$dir" --parallel "$(nproc)" --target "${names[@]/#/fuzz_}"; } \
+if ! { cmake --preset fuzz &&
+       cmake --build --preset fuzz --parallel "$(nproc)" --target "${names[@]/#/fuzz_}"; } \
      >"$dir/build.log" 2>&1; then
   cat "$dir/build.log" >&2
   exit 1

@@ -2,6 +2,7 @@
 # Installs the given Debian packages, only those that are missing (apt-get,
 # non-interactive, as root or through sudo).
 set -euo pipefail
+. "$(dirname "$0")/lib/apt.sh"
 
 missing=()
 for p in "$@"; do
@@ -9,11 +10,6 @@ for p in "$@"; do
 done
 [ ${#missing[@]} -eq 0 ] && exit 0
 
-sudo=()
-[ "$(id -u)" -eq 0 ] || sudo=(sudo)
 echo "Installing: ${missing[*]}"
-# Waits for another apt-get on the machine instead of failing at once.
-apt=("${sudo[@]}" env DEBIAN_FRONTEND=noninteractive apt-get -o DPkg::Lock::Timeout=900)
-"${apt[@]}" update -qq
-"${apt[@]}" install -y -qq --no-install-recommends \
-  "${missing[@]}"
+apt_get update -qq
+apt_get install -y -qq --no-install-recommends "${missing[@]}"

@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
-# Installs what is missing, builds Velunar and starts it.
+# Installs what is missing, builds Velunar (the preset "release", in build/) and starts it.
 set -euo pipefail
 cd "$(dirname "$0")/.."
+unset BUILD_DIR
 scripts/bootstrap.sh
-BUILD_DIR=${BUILD_DIR:-build} scripts/build.sh Release -DVELUNAR_BUILD_TESTS=OFF
-exec "${BUILD_DIR:-build}/src/ui/qt/velunar"
+scripts/build.sh release
+exec build/src/ui/qt/velunar

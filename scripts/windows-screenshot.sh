@@ -4,6 +4,7 @@
 # Usage: scripts/windows-screenshot.sh [OUTPUT.png]   (after scripts/build-windows.sh)
 set -euo pipefail
 cd "$(dirname "$0")/.."
+. scripts/lib/display.sh
 out=${1:-docs/window-windows.png}
 build=${WINDOWS_BUILD_DIR:-build-windows}
 scripts/install-missing.sh xvfb wine64 fonts-wine x11-apps imagemagick
@@ -12,13 +13,9 @@ prefix=$PWD/$build/wineprefix-shot
 run=$PWD/cmake/wine-run.sh
 state=$(mktemp -d)
 trap 'WINEPREFIX=$prefix /usr/lib/wine/wineserver -k 2>/dev/null || true
-      [ -f "$state/pid" ] && kill "$(cat "$state/pid")" 2>/dev/null
+      stop_display "$state/display"
       rm -rf "$state"' EXIT
-setsid Xvfb -displayfd 3 -screen 0 1024x768x24 -nolisten tcp 3>"$state/number" \
-  </dev/null >/dev/null 2>&1 &
-echo $! >"$state/pid"
-for _ in $(seq 100); do [ -s "$state/number" ] && break; sleep 0.1; done
-export DISPLAY=":$(cat "$state/number")"
+start_display "$state/display"
 
 scripts/wine-cjk-font.sh "$prefix"
 "$run" "$prefix" explorer.exe /desktop=velunar,1024x768 "Z:$PWD/$build/velunar.exe" \

@@ -3,7 +3,6 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
-#include <deque>
 #include <functional>
 #include <map>
 #include <numeric>
@@ -11,6 +10,8 @@
 #include "app/client_api_source.h"
 #include "app/http_client_transport.h"
 #include "app/main_window_commands.h"
+#include "support/canned_pages.h"
+#include "support/scripted_front_end.h"
 #include "support/source_scenarios.h"
 #include "support/test_server.h"
 #include "support/thread_list_wire.h"
@@ -23,81 +24,9 @@ Text G(const char* utf8) {
   return Utf16ToMultiByte(MultiByteToUtf16(utf8));
 }
 
-// Answers the input boxes from a script and records what the harvest does.
-class ScriptedUi : public FrontEnd {
- public:
-  std::deque<std::optional<int>> answers;  // nullopt: the box is cancelled
-  Text forumName;
-  Text box;
-  int closeAfterPendingCalls = -1;  // the window closes at that call of HandlePendingInput
-  int closeAfterWaitCalls = -1;     // ... or at that call of KeepWaiting
+using ScriptedUi = test::ScriptedFrontEnd;
 
-  std::vector<Text> prompts, titles, messages, progress;
-  int pendingCalls = 0, waitCalls = 0;
-
-  int AskInteger(const Text& prompt, const Text& title, int target) override {
-    prompts.push_back(prompt);
-    titles.push_back(title);
-    std::optional<int> answer = answers.empty() ? std::nullopt : answers.front();
-    if (!answers.empty()) answers.pop_front();
-    return answer.value_or(target);
-  }
-  void ShowMessage(const Text& text) override { messages.push_back(text); }
-  Text ForumName() override { return forumName; }
-  Text Results() override { return box; }
-  void SetResults(const Text& text) override { box = text; }
-  Text AppendResults(const Text& text) override {
-    box += text;
-    return text;
-  }
-  std::uint64_t ResultsEditCount() const override { return 0; }
-  void SetProgress(const Text& caption) override { progress.push_back(caption); }
-  std::function<void()> onPendingInput;  // the user's input between pages
-  bool HandlePendingInput() override {
-    if (onPendingInput) onPendingInput();
-    return ++pendingCalls != closeAfterPendingCalls;
-  }
-  bool KeepWaiting() override { return ++waitCalls != closeAfterWaitCalls; }
-};
-
-platform::HttpResponse NoConnection() {
-  platform::HttpResponse r;
-  r.failure = platform::HttpFailure::kConnect;
-  return r;
-}
-
-// Serves canned responses by request number, pages and client-API answers each counted on
-// their own, and records what was asked. What has no canned response fails as a closed
-// port would.
-class CannedPages : public Transport {
- public:
-  std::map<int, platform::HttpResponse> bodies;   // by 0-based GET number
-  std::map<int, platform::HttpResponse> answers;  // by 0-based POST number
-  std::vector<std::string> urls;
-  std::vector<platform::HttpPost> posts;
-  int waitsPerRequest = 1;
-
-  platform::HttpResponse Get(const std::string& url,
-                             const std::function<bool()>& keepWaiting) override {
-    urls.push_back(url);
-    return Respond(bodies, urls.size() - 1, keepWaiting);
-  }
-  platform::HttpResponse Post(const platform::HttpPost& post,
-                              const std::function<bool()>& keepWaiting) override {
-    posts.push_back(post);
-    return Respond(answers, posts.size() - 1, keepWaiting);
-  }
-
- private:
-  platform::HttpResponse Respond(const std::map<int, platform::HttpResponse>& canned,
-                                 std::size_t number, const std::function<bool()>& keepWaiting) {
-    for (int i = 0; i < waitsPerRequest; ++i) {
-      if (!keepWaiting()) return {};
-    }
-    auto it = canned.find(static_cast<int>(number));
-    return it == canned.end() ? NoConnection() : it->second;
-  }
-};
+using test::CannedPages;
 
 platform::HttpResponse AuthorsPage(std::initializer_list<const char*> names) {
   platform::HttpResponse r;

@@ -4,15 +4,15 @@
 #include "app/main_window_commands.h"
 
 #include <gtest/gtest.h>
+#ifndef _WIN32
 #include <sched.h>
 #include <sys/mount.h>
-#include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
+#endif
 
 #include <cerrno>
 #include <cstring>
-#include <deque>
 #include <filesystem>
 #include <functional>
 #include <map>
@@ -20,10 +20,13 @@
 
 #include "app/http_client_transport.h"
 #include "base/charset.h"
+#include "platform/error_text.h"
+#include "support/canned_pages.h"
 #include "support/no_pages.h"
 #include "support/pages.h"
 #include "support/recorder.h"
 #include "support/scoped_env.h"
+#include "support/scripted_front_end.h"
 #include "support/temp_dir.h"
 #include "support/test_server.h"
 
@@ -32,119 +35,64 @@ namespace {
 
 namespace fs = std::filesystem;
 using test::ReadBytes;
-using test::RecordedStarts;
-using test::ScopedEnv;
+using test::Recorder;
+using test::SystemName;
 using test::TempDir;
 using test::TestServer;
 using test::WriteBytes;
-using test::WriteRecorder;
-using test::WriteScript;
+
+#ifdef _WIN32
+constexpr const char* kSeparator = "\\";
+#else
+constexpr const char* kSeparator = "/";
+#endif
 
 // UTF-8 as program text.
 Text G(const std::string& utf8) {
   return FromUtf16(ToUtf16(utf8, Charset::kUtf8), Charset::kProgram);
 }
 
-// A window without a toolkit: the box is a string, the dialogs answer from a script, and
-// the user's actions between pages and during requests are hooks. Once the window has
-// closed, any call on it fails the test: its controls would be gone.
-class FakeFrontEnd : public FrontEnd {
- public:
-  Text forumName;
-  Text box;
-  std::uint64_t edits = 0;
-  std::deque<std::optional<int>> answers;  // nullopt: the box is cancelled
-  std::function<void()> onPendingInput;    // runs in every HandlePendingInput
-  std::function<void()> onWaiting;         // runs in every KeepWaiting
-  bool closed = false;
+// The message of a save to `path`.
+Text Saved(const std::string& path) {
+#ifdef _WIN32
+  return G("OK.路径是：") + path;
+#else
+  return G("OK.路径是：" + path);
+#endif
+}
 
-  std::vector<Text> prompts, messages, progress;
-  int resultsReads = 0;
+// The message of a save to `path` that failed for the system's `reason`.
+Text SaveFailed(const std::string& path, const std::string& reason) {
+#ifdef _WIN32
+  return G("保存失败：") + path + "\n" + reason;
+#else
+  return G("保存失败：" + path + "\n" + reason);
+#endif
+}
 
-  // The user changes the box.
-  void Edit(const Text& text) {
-    box = text;
-    ++edits;
-  }
-
-  Text ForumName() override {
-    Touch();
-    return forumName;
-  }
-  Text Results() override {
-    Touch();
-    ++resultsReads;
-    return box;
-  }
-  void SetResults(const Text& text) override {
-    Touch();
-    Edit(text);
-  }
-  Text AppendResults(const Text& text) override {
-    Touch();
-    box += text;
-    return text;
-  }
-  std::uint64_t ResultsEditCount() const override {
-    Touch();
-    return edits;
-  }
-  void SetProgress(const Text& caption) override {
-    Touch();
-    progress.push_back(caption);
-  }
-  int AskInteger(const Text& prompt, const Text&, int target) override {
-    Touch();
-    prompts.push_back(prompt);
-    std::optional<int> answer = answers.empty() ? std::nullopt : answers.front();
-    if (!answers.empty()) answers.pop_front();
-    return answer.value_or(target);
-  }
-  void ShowMessage(const Text& text) override {
-    Touch();
-    messages.push_back(text);
-  }
-  // Both answer true even after the close, as a window may until it is destroyed: the
-  // commands must stop on their own.
-  bool HandlePendingInput() override {
-    Touch();
-    if (onPendingInput) onPendingInput();
-    return true;
-  }
-  bool KeepWaiting() override {
-    Touch();
-    if (onWaiting) onWaiting();
-    return true;
-  }
-
- private:
-  void Touch() const { EXPECT_FALSE(closed) << "the front end was used after the close"; }
-};
-
+using FakeFrontEnd = test::ScriptedFrontEnd;
 using test::NoPages;
 
 // The commands over a temporary program directory (its name holds a space and a Chinese
-// character) with recording scripts as file manager and address opener.
+// character) with recorders as file manager and address opener.
 struct CommandsUnderTest {
   TempDir root;
   TempDir tools;
-  std::string programDir = root / "program dir 目录";
-  std::string fileManager = tools / "file-manager";
-  std::string opener = tools / "opener";
+  std::string programDir = root / SystemName("program dir 目录");
+  Recorder fileManager{tools / "file-manager"};
+  Recorder opener{tools / "opener"};
   Settings settings;
   FakeFrontEnd ui;
 
   CommandsUnderTest() {
-    fs::create_directory(programDir);
-    WriteRecorder(fileManager);
-    WriteRecorder(opener);
+    fs::create_directory(test::NativePath(programDir));
     settings.resultsDir = programDir;
     settings.forumHost = "127.0.0.1:9";
     settings.clientApiUrl = test::kClosedClientApiUrl;
     settings.contactUrl = "http://127.0.0.1:9/contact?uin=1&x=y";
     settings.websiteUrl = "http://127.0.0.1:9/site";
-    settings.fileManagerCommand = {fileManager};
-    settings.urlOpenerCommand = {opener};
+    settings.fileManagerCommand = fileManager.Command();
+    settings.urlOpenerCommand = opener.Command();
   }
 
   std::string ResultsFile() const { return settings.ResultsFilePath(); }
@@ -171,7 +119,7 @@ TEST(MainWindowCommands, StartLoadsTheResultsFileUpToItsFirstZeroByte) {
     t.ui.box = "not loaded";
     commands.OnMainWindowCreated();
     EXPECT_EQ(t.ui.box, c.box);
-    EXPECT_EQ(fs::exists(t.ResultsFile()), c.file.has_value());
+    EXPECT_EQ(fs::exists(test::NativePath(t.ResultsFile())), c.file.has_value());
     if (c.file) {
       EXPECT_EQ(ReadBytes(t.ResultsFile()), *c.file);
     }
@@ -186,8 +134,8 @@ TEST(MainWindowCommands, SaveWritesTheBoxSaysWhereAndOpensTheDirectory) {
   t.ui.box = G(" @甲 @😀\r\n @乙");
   commands.OnSaveClicked();
   EXPECT_EQ(ReadBytes(t.ResultsFile()), G(" @甲 @😀\r\n @乙"));
-  EXPECT_EQ(t.ui.messages, std::vector<Text>{G("OK.路径是：" + t.ResultsFile())});
-  EXPECT_EQ(RecordedStarts(t.fileManager, 1), std::vector<std::string>{"[" + t.programDir + "]"});
+  EXPECT_EQ(t.ui.messages, std::vector<Text>{Saved(t.ResultsFile())});
+  EXPECT_EQ(t.fileManager.Starts(1), std::vector<std::string>{"[" + t.programDir + "]"});
 
   // What was saved is what the next start loads.
   FakeFrontEnd next;
@@ -211,39 +159,45 @@ TEST(MainWindowCommands, SaveDropsAnyZeroCharacterTheBoxGives) {
     t.ui.box = c.box;
     commands.OnSaveClicked();
     EXPECT_EQ(ReadBytes(t.ResultsFile()), c.saved);
-    EXPECT_EQ(t.ui.messages, std::vector<Text>{G("OK.路径是：" + t.ResultsFile())});
+    EXPECT_EQ(t.ui.messages, std::vector<Text>{Saved(t.ResultsFile())});
   }
 }
 
 TEST(MainWindowCommands, SaveInAwkwardlyNamedFoldersNamesThemAsTheyAre) {
+#ifdef _WIN32
+  // Windows names hold no quote or backslash and lose a trailing space.
+  const char* const folders[] = {"two  spaces", "程序 目录", "it's $HOME; `x` %PATH% & ^"};
+#else
   const char* const folders[] = {"two  spaces ", "程序 目录", "say \"hi\"", "it's $HOME; `x` \\"};
+#endif
   for (const char* folder : folders) {
     SCOPED_TRACE(folder);
     CommandsUnderTest t;
-    t.settings.resultsDir = t.root / folder;
-    fs::create_directory(t.settings.resultsDir);
+    t.settings.resultsDir = t.root / SystemName(folder);
+    fs::create_directory(test::NativePath(t.settings.resultsDir));
     NoPages pages;
     MainWindowCommands commands(t.settings, pages, t.ui);
     t.ui.box = "x";
     commands.OnSaveClicked();
-    EXPECT_EQ(t.ResultsFile(), t.root / folder + "/tieba.txt");
+    EXPECT_EQ(t.ResultsFile(), t.settings.resultsDir + kSeparator + "tieba.txt");
     EXPECT_EQ(ReadBytes(t.ResultsFile()), "x");
-    EXPECT_EQ(t.ui.messages, std::vector<Text>{G("OK.路径是：" + t.ResultsFile())});
+    EXPECT_EQ(t.ui.messages, std::vector<Text>{Saved(t.ResultsFile())});
     // The folder reaches the file manager as one argument, byte for byte.
-    EXPECT_EQ(RecordedStarts(t.fileManager, 1),
-              std::vector<std::string>{"[" + t.settings.resultsDir + "]"});
+    EXPECT_EQ(t.fileManager.Starts(1), std::vector<std::string>{"[" + t.settings.resultsDir + "]"});
   }
 }
 
+#ifndef _WIN32
 // The program in the root folder, run in a child whose root folder is a temporary one
-// (a mount namespace of its own, and the system's /usr for the recorder's shell).
+// (a mount namespace of its own, and the system's /usr for the recorder's shell). POSIX
+// only: it needs fork, chroot and a mount namespace.
 TEST(MainWindowCommands, SaveInTheRootFolder) {
   if (::geteuid() != 0) GTEST_SKIP() << "a root folder of the test's own needs root";
   TempDir jail;
   fs::create_directory(jail / "usr");
   for (const char* dir : {"bin", "lib", "lib64"})
     fs::create_directory_symlink(std::string("usr/") + dir, jail / dir);
-  WriteRecorder(jail / "file-manager");
+  const Recorder fileManager(jail / "file-manager");
   const std::vector<Text> expected = {G("OK.路径是：/tieba.txt")};
 
   const pid_t child = ::fork();
@@ -270,8 +224,9 @@ TEST(MainWindowCommands, SaveInTheRootFolder) {
   if (WEXITSTATUS(status) == 2) GTEST_SKIP() << "no mount namespace of its own here";
   EXPECT_EQ(WEXITSTATUS(status), 0) << "the path or the message was not as expected";
   EXPECT_EQ(ReadBytes(jail / "tieba.txt"), "in the root");
-  EXPECT_EQ(RecordedStarts(jail / "file-manager", 1), std::vector<std::string>{"[/]"});
+  EXPECT_EQ(fileManager.Starts(1), std::vector<std::string>{"[/]"});
 }
+#endif
 
 TEST(MainWindowCommands, InTheUserDataFolderSaveMakesItAndTheNextStartLoadsFromIt) {
   CommandsUnderTest t;
@@ -285,10 +240,10 @@ TEST(MainWindowCommands, InTheUserDataFolderSaveMakesItAndTheNextStartLoadsFromI
 
   t.ui.box = G(" @甲 @😀");
   commands.OnSaveClicked();
-  EXPECT_EQ(ReadBytes(dataDir + "/tieba.txt"), G(" @甲 @😀"));
-  EXPECT_EQ(t.ui.messages, std::vector<Text>{G("OK.路径是：" + dataDir + "/tieba.txt")});
-  EXPECT_EQ(RecordedStarts(t.fileManager, 1), std::vector<std::string>{"[" + dataDir + "]"});
-  EXPECT_TRUE(fs::is_empty(t.programDir));
+  EXPECT_EQ(ReadBytes(dataDir + kSeparator + "tieba.txt"), G(" @甲 @😀"));
+  EXPECT_EQ(t.ui.messages, std::vector<Text>{Saved(dataDir + kSeparator + "tieba.txt")});
+  EXPECT_EQ(t.fileManager.Starts(1), std::vector<std::string>{"[" + dataDir + "]"});
+  EXPECT_TRUE(fs::is_empty(test::NativePath(t.programDir)));
 
   FakeFrontEnd next;
   MainWindowCommands nextCommands(t.settings, pages, next);
@@ -297,23 +252,35 @@ TEST(MainWindowCommands, InTheUserDataFolderSaveMakesItAndTheNextStartLoadsFromI
 }
 
 TEST(MainWindowCommands, FailedSaveSaysWhyKeepsTheOldFileAndOpensNothing) {
+  using fs::perms;
   struct Case {
     const char* name;
     std::function<void(CommandsUnderTest&)> breakIt;
     std::function<void(CommandsUnderTest&)> repair;
-    int error;
+    int error;         // errno on Linux
+    int windowsError;  // the system's error code on Windows
   };
   const Case cases[] = {
       {"read-only file",
        [](CommandsUnderTest& t) {
          WriteBytes(t.ResultsFile(), "keep me");
-         ::chmod(t.ResultsFile().c_str(), 0444);
+         fs::permissions(test::NativePath(t.ResultsFile()),
+                         perms::owner_read | perms::group_read | perms::others_read);
        },
-       [](CommandsUnderTest& t) { ::chmod(t.ResultsFile().c_str(), 0644); }, EACCES},
-      {"directory in the way", [](CommandsUnderTest& t) { fs::create_directory(t.ResultsFile()); },
-       [](CommandsUnderTest& t) { fs::remove(t.ResultsFile()); }, EISDIR},
-      {"program directory gone", [](CommandsUnderTest& t) { fs::remove_all(t.programDir); },
-       [](CommandsUnderTest& t) { fs::create_directory(t.programDir); }, ENOENT},
+       [](CommandsUnderTest& t) {
+         fs::permissions(test::NativePath(t.ResultsFile()), perms::owner_write | perms::owner_read |
+                                                                perms::group_read |
+                                                                perms::others_read);
+       },
+       EACCES, 5 /* ERROR_ACCESS_DENIED */},
+      {"directory in the way",
+       [](CommandsUnderTest& t) { fs::create_directory(test::NativePath(t.ResultsFile())); },
+       [](CommandsUnderTest& t) { fs::remove(test::NativePath(t.ResultsFile())); }, EISDIR,
+       5 /* ERROR_ACCESS_DENIED */},
+      {"program directory gone",
+       [](CommandsUnderTest& t) { fs::remove_all(test::NativePath(t.programDir)); },
+       [](CommandsUnderTest& t) { fs::create_directory(test::NativePath(t.programDir)); }, ENOENT,
+       3 /* ERROR_PATH_NOT_FOUND */},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
@@ -322,11 +289,15 @@ TEST(MainWindowCommands, FailedSaveSaysWhyKeepsTheOldFileAndOpensNothing) {
     MainWindowCommands commands(t.settings, pages, t.ui);
     t.ui.box = "new";
     c.breakIt(t);
-    const bool hadFile = fs::is_regular_file(t.ResultsFile());
+    const bool hadFile = fs::is_regular_file(test::NativePath(t.ResultsFile()));
 
     commands.OnSaveClicked();
-    EXPECT_EQ(t.ui.messages,
-              std::vector<Text>{G("保存失败：" + t.ResultsFile() + "\n" + std::strerror(c.error))});
+#ifdef _WIN32
+    const std::string reason = platform::SystemReason({c.windowsError, std::system_category()});
+#else
+    const std::string reason = std::strerror(c.error);
+#endif
+    EXPECT_EQ(t.ui.messages, std::vector<Text>{SaveFailed(t.ResultsFile(), reason)});
     if (hadFile) {
       EXPECT_EQ(ReadBytes(t.ResultsFile()), "keep me");
     }
@@ -335,9 +306,9 @@ TEST(MainWindowCommands, FailedSaveSaysWhyKeepsTheOldFileAndOpensNothing) {
     c.repair(t);
     commands.OnSaveClicked();
     ASSERT_EQ(t.ui.messages.size(), 2u);
-    EXPECT_EQ(t.ui.messages[1], G("OK.路径是：" + t.ResultsFile()));
+    EXPECT_EQ(t.ui.messages[1], Saved(t.ResultsFile()));
     EXPECT_EQ(ReadBytes(t.ResultsFile()), "new");
-    EXPECT_EQ(RecordedStarts(t.fileManager, 1), std::vector<std::string>{"[" + t.programDir + "]"});
+    EXPECT_EQ(t.fileManager.Starts(1), std::vector<std::string>{"[" + t.programDir + "]"});
   }
 }
 
@@ -444,24 +415,19 @@ TEST(MainWindowCommands, ExtractStartedBetweenThePagesOfAnotherSharesItsBox) {
   EXPECT_EQ(t.ui.progress, (std::vector<Text>{"1/2", "1/1", "2/2"}));
 }
 
-// Pages that keep the request waiting for a few rounds, recording the URLs asked for.
-class SlowPages : public test::NoPages {
- public:
-  std::vector<std::string> urls;
-
-  platform::HttpResponse Get(const std::string& url,
-                             const std::function<bool()>& keepWaiting) override {
-    urls.push_back(url);
-    for (int i = 0; i < 3; ++i) {
-      if (!keepWaiting()) return {};
-    }
+// Five pages, one name each (N1 ... N5), each request waiting three rounds.
+test::CannedPages SlowPages() {
+  test::CannedPages pages;
+  pages.waitsPerRequest = 3;
+  for (int i = 0; i < 5; ++i) {
     platform::HttpResponse page;
     page.status = 200;
-    page.body = "<a title=\"主题作者: N" + std::to_string(urls.size()) + "\">";
+    page.body = "<a title=\"主题作者: N" + std::to_string(i + 1) + "\">";
     page.charset = "utf-8";
-    return page;
+    pages.bodies[i] = page;
   }
-};
+  return pages;
+}
 
 TEST(MainWindowCommands, ClosingTheWindowEndsTheHarvestAtOnce) {
   struct Case {
@@ -477,14 +443,14 @@ TEST(MainWindowCommands, ClosingTheWindowEndsTheHarvestAtOnce) {
   for (const Case& c : cases) {
     SCOPED_TRACE(c.when);
     CommandsUnderTest t;
-    SlowPages pages;
+    test::CannedPages pages = SlowPages();
     MainWindowCommands commands(t.settings, pages, t.ui);
     t.ui.answers = {5, 0};
     auto close = [&] {
       commands.OnWindowClosing();
       t.ui.closed = true;
     };
-    // SlowPages waits three rounds per request.
+    // Each request waits three rounds.
     int waits = 0;
     if (c.duringRequest) {
       t.ui.onWaiting = [&] {
@@ -497,11 +463,13 @@ TEST(MainWindowCommands, ClosingTheWindowEndsTheHarvestAtOnce) {
     }
     commands.OnExtractClicked();
     EXPECT_EQ(pages.urls.size(), c.requests);
+    EXPECT_TRUE(pages.posts.empty());
     EXPECT_EQ(t.ui.box, c.box);
 
     // A click that arrives after the close starts nothing.
     commands.OnExtractClicked();
     EXPECT_EQ(pages.urls.size(), c.requests);
+    EXPECT_EQ(t.ui.usesAfterClose, 0) << "the front end was used after the close";
   }
 }
 
@@ -510,14 +478,15 @@ TEST(MainWindowCommands, LinksOpenTheirAddress) {
   NoPages pages;
   MainWindowCommands commands(t.settings, pages, t.ui);
   EXPECT_TRUE(commands.OnLinkClicked(Link::Contact));
-  EXPECT_EQ(RecordedStarts(t.opener, 1),
-            std::vector<std::string>{"[" + t.settings.contactUrl + "]"});
+  EXPECT_EQ(t.opener.Starts(1), std::vector<std::string>{"[" + t.settings.contactUrl + "]"});
   EXPECT_TRUE(commands.OnLinkClicked(Link::WebSite));
-  EXPECT_EQ(RecordedStarts(t.opener, 2),
-            (std::vector<std::string>{"[" + t.settings.contactUrl + "]",
-                                      "[" + t.settings.websiteUrl + "]"}));
+  EXPECT_EQ(t.opener.Starts(2), (std::vector<std::string>{"[" + t.settings.contactUrl + "]",
+                                                          "[" + t.settings.websiteUrl + "]"}));
 }
 
+#ifndef _WIN32
+// Linux only: the fallback asks the desktop (xdg-mime and its desktop entries); on Windows
+// the shell opens addresses itself.
 TEST(MainWindowCommands, LinkFallsBackToTheWebPageHandlerWhenTheOpenerFails) {
   struct Case {
     const char* name;
@@ -531,28 +500,29 @@ TEST(MainWindowCommands, LinkFallsBackToTheWebPageHandlerWhenTheOpenerFails) {
     fs::create_directories(desktop / "bin");
     fs::create_directories(desktop / "data/applications");
     // A stand-in for the desktop's query tool, found first on PATH.
-    WriteScript(desktop / "bin/xdg-mime",
-                c.handlerRegistered
-                    ? "[ \"$*\" = 'query default text/html' ] && echo browser.desktop"
-                    : "exit 1");
-    const std::string browser = desktop / "browser";
-    WriteRecorder(browser);
+    test::WriteScript(desktop / "bin/xdg-mime",
+                      c.handlerRegistered
+                          ? "[ \"$*\" = 'query default text/html' ] && echo browser.desktop"
+                          : "exit 1");
+    const Recorder browser(desktop / "browser");
     WriteBytes(desktop / "data/applications/browser.desktop",
-               "[Desktop Entry]\nName=Browser\nExec=\"" + browser + "\" --new-window %u --x\n");
-    ScopedEnv path("PATH", (desktop / "bin").c_str());
-    ScopedEnv data("XDG_DATA_HOME", (desktop / "data").c_str());
+               "[Desktop Entry]\nName=Browser\nExec=\"" + browser.Command()[0] +
+                   "\" --new-window %u --x\n");
+    test::ScopedEnv path("PATH", (desktop / "bin").c_str());
+    test::ScopedEnv data("XDG_DATA_HOME", (desktop / "data").c_str());
 
     CommandsUnderTest t;
-    WriteScript(t.opener, "exit 4");
+    test::WriteScript(t.opener.Command()[0], "exit 4");
     NoPages pages;
     MainWindowCommands commands(t.settings, pages, t.ui);
     EXPECT_EQ(commands.OnLinkClicked(Link::WebSite), c.opened);
     if (c.handlerRegistered) {
-      EXPECT_EQ(RecordedStarts(browser, 1),
+      EXPECT_EQ(browser.Starts(1),
                 std::vector<std::string>{"[--new-window][" + t.settings.websiteUrl + "]"});
     }
   }
 }
+#endif
 
 }  // namespace
 }  // namespace velunar

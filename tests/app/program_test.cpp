@@ -18,7 +18,11 @@ TEST(ProgramSession, HoldsTheApartmentAndWorksFromTheProgramDirectory) {
   {
     ProgramSession session;
     EXPECT_EQ(platform::ApartmentDepth(), depth + 1);
+#ifdef _WIN32
+    const fs::path programDir = VELUNAR_TEST_BINARY_DIR;
+#else
     const fs::path programDir = fs::canonical("/proc/self/exe").parent_path();
+#endif
     EXPECT_EQ(fs::current_path(), programDir);
     EXPECT_EQ(session.settings().resultsDir, programDir);
   }

@@ -23,6 +23,7 @@ namespace {
 
 namespace fs = std::filesystem;
 using test::ReadBytes;
+using test::SystemName;
 using test::TempDir;
 using test::TestServer;
 using test::WriteBytes;
@@ -30,16 +31,6 @@ using test::WriteBytes;
 // UTF-8 as program text.
 Text G(const std::string& utf8) {
   return ProgramText(utf8);
-}
-
-// UTF-8 as the system hands an argument over: as it is on Linux; on Windows, where
-// wmain's UTF-16 becomes program text, in the program's code page.
-std::string Arg(const std::string& utf8) {
-#ifdef _WIN32
-  return G(utf8);
-#else
-  return utf8;
-#endif
 }
 
 // Records both streams; the user interrupts when `interrupted` says so.
@@ -126,7 +117,7 @@ TEST(CliCommandLine, BadArgumentsAreAUsageErrorThatNamesThem) {
     CommandLineUnderTest t;
     ASSERT_TRUE(t.server.ok());
     std::vector<std::string> args;
-    for (const std::string& arg : c.args) args.push_back(Arg(arg));
+    for (const std::string& arg : c.args) args.push_back(SystemName(arg));
     EXPECT_EQ(t.Run(args), kUsageError);
     EXPECT_EQ(t.console.err, G("velunar-cli：" + c.error + "\n") + kTryHelp);
     EXPECT_EQ(t.console.out, "");
@@ -170,7 +161,7 @@ TEST(CliCommandLine, TheArgumentsMakeTheRequests) {
     CommandLineUnderTest t;
     ASSERT_TRUE(t.server.ok());
     std::vector<std::string> args;
-    for (const std::string& arg : c.args) args.push_back(Arg(arg));
+    for (const std::string& arg : c.args) args.push_back(SystemName(arg));
     t.Run(args);
     EXPECT_EQ(t.Targets(), c.targets);
   }
@@ -241,7 +232,7 @@ TEST(CliCommandLine, AnotherFileTakesThePlaceOfTheResultsFile) {
   CommandLineUnderTest t(Forum{{"0", {"A", "B"}}});
   ASSERT_TRUE(t.server.ok());
   // Made and read through platform: the name is system text, as the argument is.
-  const std::string other = t.dir / Arg("其他 file.txt");
+  const std::string other = t.dir / SystemName("其他 file.txt");
   ASSERT_TRUE(platform::SaveWholeFile(other, " @A").ok());
   EXPECT_EQ(t.Run({"harvest", "abc", "--pages", "1", "--file", other}), kEveryPageGaveNames);
   EXPECT_EQ(platform::ReadWholeFile(other), " @A @B");
@@ -253,7 +244,7 @@ TEST(CliCommandLine, AnotherFileTakesThePlaceOfTheResultsFile) {
 TEST(CliCommandLine, AFileThatCannotBeReadOrSavedEndsWithItsMessage) {
   CommandLineUnderTest t(Forum{{"0", {"A"}}});
   ASSERT_TRUE(t.server.ok());
-  const std::string folder = t.dir / Arg("目录");
+  const std::string folder = t.dir / SystemName("目录");
   ASSERT_FALSE(platform::MakeDirectories(folder));
   EXPECT_EQ(t.Run({"harvest", "abc", "--pages", "1", "--file", folder}), kFileFailed);
   const platform::ReadResult read = platform::ReadFileIfPresent(folder);

@@ -1,25 +1,23 @@
 #pragma once
 
-#include <gtest/gtest.h>
-
 #include <functional>
+#include <stdexcept>
 #include <string>
 
 #include "app/transport.h"
 
 namespace velunar::test {
 
-// A transport for tests that run no harvest: any request fails the test.
+// A transport for runs that fetch nothing (tests and benchmarks alike, so no gtest here):
+// any request throws, which fails the test or stops the benchmark.
 class NoPages : public Transport {
  public:
   platform::HttpResponse Get(const std::string& url, const std::function<bool()>&) override {
-    ADD_FAILURE() << "unexpected request " << url;
-    return {};
+    throw std::logic_error("unexpected request " + url);
   }
   platform::HttpResponse Post(const platform::HttpPost& post,
                               const std::function<bool()>&) override {
-    ADD_FAILURE() << "unexpected request " << post.url;
-    return {};
+    throw std::logic_error("unexpected request " + post.url);
   }
 };
 

@@ -13,6 +13,17 @@ inline std::string ToProgram(const std::string& utf8) {
   return FromUtf16(ToUtf16(utf8, Charset::kUtf8), Charset::kProgram);
 }
 
+// UTF-8 as the system gives a name (a file's, an argument) to the program: unchanged on
+// Linux; on Windows, where the W functions' UTF-16 becomes program text, in the program's
+// code page.
+inline std::string SystemName(const std::string& utf8) {
+#ifdef _WIN32
+  return ToProgram(utf8);
+#else
+  return utf8;
+#endif
+}
+
 // Author markers as a thread-list page carries them, one a line.
 inline std::string AuthorLines(const std::vector<std::string>& names) {
   std::string lines;

@@ -13,7 +13,21 @@
 #include <string>
 #include <string_view>
 
+#ifdef _WIN32
+#include "base/charset.h"
+#endif
+
 namespace velunar::test {
+
+// A path as the program holds it (bytes on Linux, its own code page on Windows) in the form
+// the system's file functions take.
+inline std::filesystem::path NativePath(const std::string& path) {
+#ifdef _WIN32
+  return ToUtf16(path, Charset::kProgram);
+#else
+  return path;
+#endif
+}
 
 // Names of the entries in the directory `path`, hidden ones included.
 inline std::set<std::string> DirectoryEntries(const std::string& path) {
@@ -65,11 +79,12 @@ class TempDir {
 };
 
 inline void WriteBytes(const std::string& path, std::string_view bytes) {
-  std::ofstream(path, std::ios::binary | std::ios::trunc).write(bytes.data(), bytes.size());
+  std::ofstream(NativePath(path), std::ios::binary | std::ios::trunc)
+      .write(bytes.data(), bytes.size());
 }
 
 inline std::string ReadBytes(const std::string& path) {
-  std::ifstream in(path, std::ios::binary);
+  std::ifstream in(NativePath(path), std::ios::binary);
   return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
 }
 

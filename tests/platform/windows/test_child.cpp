@@ -1,6 +1,8 @@
 // Started by the Windows process and opener tests. Its arguments, as the C runtime split
 // them from the command line, in the program's code page:
 //   record FILE ARGS...   writes "[arg]" for each of ARGS to FILE, then creates FILE.done
+//   append FILE ARGS...   appends "[arg]" for each of ARGS and a line feed to FILE, as the
+//                         recorder of tests/support does
 //   command-line FILE ... writes its command line as it was given, unsplit, to FILE, then
 //                         creates FILE.done
 //   print ARGS...         writes each of ARGS and a line feed to standard output
@@ -37,10 +39,14 @@ void Report(const std::string& file, const std::string& content) {
   std::ofstream(file + ".done", std::ios::binary);
 }
 
-void Record(const std::string& file, const std::vector<std::string>& args) {
+std::string Bracketed(const std::vector<std::string>& args) {
   std::string out;
   for (const std::string& a : args) out += "[" + a + "]";
-  Report(file, out);
+  return out;
+}
+
+void Record(const std::string& file, const std::vector<std::string>& args) {
+  Report(file, Bracketed(args));
 }
 
 }  // namespace
@@ -53,6 +59,10 @@ int wmain(int argc, wchar_t** argv) {
   const std::string mode = args.empty() ? "" : args[0];
   if (mode == "record" && args.size() >= 2) {
     Record(args[1], std::vector<std::string>(args.begin() + 2, args.end()));
+  } else if (mode == "append" && args.size() >= 2) {
+    // One write, the line feed last: a reader never counts a line that is not whole.
+    std::ofstream(args[1], std::ios::binary | std::ios::app)
+        << Bracketed(std::vector<std::string>(args.begin() + 2, args.end())) + "\n";
   } else if (mode == "command-line" && args.size() >= 2) {
     Report(args[1], Narrow(GetCommandLineW()));
   } else if (mode == "print") {

@@ -24,12 +24,11 @@ using test::AnswerInput;
 using test::CancelInput;
 using test::ModalAnswerer;
 using test::ReadBytes;
-using test::RecordedStarts;
+using test::Recorder;
 using test::ScopedEnv;
 using test::TempDir;
 using test::WindowUnderTest;
 using test::WriteBytes;
-using test::WriteRecorder;
 using test::WriteScript;
 
 QString TextOf(QWidget* w) {
@@ -224,8 +223,7 @@ TEST(HyperlinkBox, ColoursFollowHoverAndASuccessfulOpen) {
   QTest::mouseMove(link, link->rect().center());
   EXPECT_EQ(link->TextColor(), HyperlinkBox::kHoverColor);
   QTest::mouseClick(link, Qt::LeftButton, {}, link->rect().center());
-  EXPECT_EQ(RecordedStarts(t.opener, 1),
-            std::vector<std::string>{"[" + t.settings.contactUrl + "]"});
+  EXPECT_EQ(t.opener.Starts(1), std::vector<std::string>{"[" + t.settings.contactUrl + "]"});
   EXPECT_EQ(link->TextColor(), HyperlinkBox::kHoverColor);  // hover wins
   QTest::mouseMove(elsewhere, elsewhere->rect().center());
   EXPECT_TRUE(link->Visited());
@@ -260,22 +258,22 @@ TEST(HyperlinkBox, FallsBackToTheWebPageHandlerWhenTheOpenerFails) {
                 c.handlerRegistered
                     ? "[ \"$*\" = 'query default text/html' ] && echo browser.desktop"
                     : "exit 1");
-    const std::string browser = desktop / "browser";
-    WriteRecorder(browser);
+    const Recorder browser(desktop / "browser");
     WriteBytes(desktop / "data/applications/browser.desktop",
-               "[Desktop Entry]\nName=Browser\nExec=\"" + browser + "\" --new-window %u --x\n");
+               "[Desktop Entry]\nName=Browser\nExec=\"" + browser.Command()[0] +
+                   "\" --new-window %u --x\n");
     ScopedEnv path("PATH", (desktop / "bin").c_str());
     ScopedEnv data("XDG_DATA_HOME", (desktop / "data").c_str());
 
     WindowUnderTest t;
-    WriteScript(t.opener, "exit 4");
+    WriteScript(t.opener.Command()[0], "exit 4");
     MainWindow& window = t.Open();
     ShowActive(window);
     auto* link = t.Find<HyperlinkBox>("超级链接框1");
     QTest::mouseClick(link, Qt::LeftButton, {}, link->rect().center());
     EXPECT_EQ(link->Visited(), c.visited);
     if (c.handlerRegistered) {
-      EXPECT_EQ(RecordedStarts(browser, 1),
+      EXPECT_EQ(browser.Starts(1),
                 std::vector<std::string>{"[--new-window][" + t.settings.websiteUrl + "]"});
     }
   }

@@ -27,7 +27,6 @@ using test::DirectoryEntries;
 using test::FirstDifference;
 using test::ModalAnswerer;
 using test::ReadBytes;
-using test::RecordedStarts;
 using test::SeenMessage;
 using test::WindowUnderTest;
 using test::WriteBytes;
@@ -195,7 +194,7 @@ TEST(SaveResults, OpensTheFileManagerOnTheProgramDirectoryAfterSaving) {
   WindowUnderTest t;
   t.Open();
   Save(t);
-  EXPECT_EQ(RecordedStarts(t.fileManager, 1), std::vector<std::string>{"[" + t.programDir + "]"});
+  EXPECT_EQ(t.fileManager.Starts(1), std::vector<std::string>{"[" + t.programDir + "]"});
 }
 
 TEST(ResultsBox, DropsAZeroCharacterTypedOrPasted) {
@@ -362,7 +361,7 @@ TEST(SaveResults, FailureIsReportedKeepsTheOldFileAndOpensNothing) {
     c.repair(t);
     EXPECT_TRUE(Save(t).text.startsWith(QStringLiteral("OK.路径是：")));
     EXPECT_EQ(ReadBytes(t.ResultsFile()), "new");
-    EXPECT_EQ(RecordedStarts(t.fileManager, 1), std::vector<std::string>{"[" + t.programDir + "]"});
+    EXPECT_EQ(t.fileManager.Starts(1), std::vector<std::string>{"[" + t.programDir + "]"});
   }
 }
 

@@ -111,28 +111,26 @@ inline ModalAnswerer::Step CancelInput() {
 }
 
 // A MainWindow over a temporary program directory (its name holds a space) with
-// recording scripts as file manager and address opener.
+// recorders as file manager and address opener.
 struct WindowUnderTest {
   TempDir root;
   TempDir tools;
   std::string programDir = root / "program dir";
-  std::string fileManager = tools / "file-manager";
-  std::string opener = tools / "opener";
+  Recorder fileManager{tools / "file-manager"};
+  Recorder opener{tools / "opener"};
   NoPages pages;
   Settings settings;
   std::unique_ptr<MainWindow> window;
 
   WindowUnderTest() {
     std::filesystem::create_directory(programDir);
-    WriteRecorder(fileManager);
-    WriteRecorder(opener);
     settings.resultsDir = programDir;
     settings.forumHost = "127.0.0.1:9";
     settings.clientApiUrl = test::kClosedClientApiUrl;
     settings.contactUrl = "http://127.0.0.1:9/contact?uin=1&x=y";
     settings.websiteUrl = "http://127.0.0.1:9/site";
-    settings.fileManagerCommand = {fileManager};
-    settings.urlOpenerCommand = {opener};
+    settings.fileManagerCommand = fileManager.Command();
+    settings.urlOpenerCommand = opener.Command();
   }
 
   std::string ResultsFile() const { return settings.ResultsFilePath(); }

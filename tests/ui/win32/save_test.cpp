@@ -98,7 +98,7 @@ TEST(SaveResults, WritesTheBoxBytesExactlyAndOpensTheFileManager) {
     EXPECT_EQ(seen.text, L"OK.路径是：" + win32::ToWide(t.ResultsFile()));
     EXPECT_EQ(seen.title, L"信息：");
     EXPECT_TRUE(seen.plain);
-    EXPECT_EQ(test::Recorded(t.fileManagerLog), "[" + t.programDir + "]");
+    EXPECT_EQ(t.fileManager.Starts(1), std::vector<std::string>{"[" + t.programDir + "]"});
   }
 }
 
@@ -164,7 +164,7 @@ TEST(SaveResults, AProgramDirectoryWithChineseAndEmojiInItsName) {
   CloseHandle(in);
   bytes.resize(got);
   EXPECT_EQ(bytes, kSeventeen + " @" + kGbkText);
-  EXPECT_EQ(test::Recorded(t.fileManagerLog), "[" + t.programDir + "]");
+  EXPECT_EQ(t.fileManager.Starts(1), std::vector<std::string>{"[" + t.programDir + "]"});
 }
 
 TEST(SaveResults, AReadOnlyFileIsKeptAndTheFailureIsShown) {
@@ -181,7 +181,7 @@ TEST(SaveResults, AReadOnlyFileIsKeptAndTheFailureIsShown) {
   EXPECT_EQ(ReadBytes(t.ResultsFile()), "keep me");
   EXPECT_EQ(DirectoryEntries(t.programDir), std::set<std::string>{"tieba.txt"});
   Sleep(300);
-  EXPECT_FALSE(fs::exists(t.fileManagerLog));  // no file manager after a failed save
+  EXPECT_TRUE(t.fileManager.Starts(0).empty());  // no file manager after a failed save
 }
 
 // A replace that fails and leaves tieba.txt as it was says what it always says; one that
@@ -219,7 +219,7 @@ TEST(SaveResults, AFailedReplaceSaysWhereTheContentsAre) {
     if (c.namesOld) expected += L"\n原文件在：" + dir + win32::ToWide(step.backupName());
     EXPECT_EQ(failed.text, expected);
     Sleep(300);
-    EXPECT_FALSE(fs::exists(t.fileManagerLog));
+    EXPECT_TRUE(t.fileManager.Starts(0).empty());
   }
 }
 

@@ -293,7 +293,7 @@ TEST(HyperlinkBox, ColoursFollowHoverAndASuccessfulOpen) {
   SendMessageW(link, WM_MOUSEMOVE, 0, MAKELPARAM(5, 5));
   EXPECT_EQ(color(link), RGB(51, 153, 255));
   SendMessageW(link, WM_LBUTTONDOWN, MK_LBUTTON, MAKELPARAM(5, 5));
-  EXPECT_EQ(test::Recorded(t.openerLog), "[" + t.settings.contactUrl + "]");
+  EXPECT_EQ(t.opener.Starts(1), std::vector<std::string>{"[" + t.settings.contactUrl + "]"});
   EXPECT_EQ(color(link), RGB(51, 153, 255));  // hover wins
   SendMessageW(link, WM_MOUSELEAVE, 0, 0);
   EXPECT_EQ(color(link), RGB(128, 0, 0));

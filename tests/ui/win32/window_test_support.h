@@ -20,6 +20,7 @@
 #include "app/settings.h"
 #include "support/no_pages.h"
 #include "support/pages.h"
+#include "support/recorder.h"
 #include "support/temp_dir.h"
 #include "ui/win32/input_box.h"
 #include "ui/win32/main_window.h"
@@ -190,21 +191,14 @@ inline ModalAnswerer::Step CancelInput() {
   };
 }
 
-// What the test child recorded in `log` (its arguments, each in []), waiting (bounded)
-// until it has; empty when it never ran.
-inline std::string Recorded(const std::string& log) {
-  for (int i = 0; i < 2000 && !std::filesystem::exists(log + ".done"); ++i) Sleep(10);
-  return ReadBytes(log);
-}
-
 // A MainWindow over a temporary program directory (its name holds a space) with the test
-// child recording as file manager and as address opener.
+// recorders as file manager and as address opener.
 struct WindowUnderTest {
   TempDir root;
   TempDir tools;
   std::string programDir = root / "program dir";
-  std::string fileManagerLog = tools / "file-manager.log";
-  std::string openerLog = tools / "opener.log";
+  Recorder fileManager{tools / "file-manager"};
+  Recorder opener{tools / "opener"};
   NoPages noPages;
   Settings settings;
   std::unique_ptr<MainWindow> window;
@@ -216,8 +210,8 @@ struct WindowUnderTest {
     settings.clientApiUrl = test::kClosedClientApiUrl;
     settings.contactUrl = "http://127.0.0.1:9/contact?uin=1&x=y";
     settings.websiteUrl = "http://127.0.0.1:9/site";
-    settings.fileManagerCommand = {VELUNAR_TEST_CHILD, "record", fileManagerLog};
-    settings.urlOpenerCommand = {VELUNAR_TEST_CHILD, "record", openerLog};
+    settings.fileManagerCommand = fileManager.Command();
+    settings.urlOpenerCommand = opener.Command();
   }
 
   std::string ResultsFile() const { return settings.ResultsFilePath(); }

@@ -1,4 +1,5 @@
-# Shared by the check scripts (sourced): progress lines, failing, and waiting on a state.
+# shellcheck shell=bash
+# Sourced by the check scripts (bash): progress lines, failing, and waiting on a state.
 
 step() { printf '== %s\n' "$*"; }
 fail() {
