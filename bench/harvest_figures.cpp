@@ -11,6 +11,7 @@
 
 #include "app/harvest.h"
 #include "app/http_client_transport.h"
+#include "app/web_page_source.h"
 #include "base/charset.h"
 #include "bench_pages.h"
 #include "figures.h"
@@ -151,6 +152,30 @@ Figure ExtractVsScan(const std::string& page) {
   return {"extract_vs_scan", ratio, 10};
 }
 
+// The path a harvest takes from a page to its names, against the scan on the page as it
+// came: both read the UTF-8 page once.
+Figure PageNamesVsScan(const std::string& page) {
+  platform::HttpResponse response;
+  response.status = 200;
+  response.body = page;
+  response.charset = "UTF-8";
+  const Text marker = kAuthorMarkerUtf8;
+  SourceAnswer answer;
+  std::vector<std::string> scanned;
+  constexpr int kRepeats = 20;
+  const double ratio = MedianRatio(
+      7,
+      [&] {
+        for (int i = 0; i < kRepeats; ++i) answer = WebPageAnswer(response);
+      },
+      [&] {
+        for (int i = 0; i < kRepeats; ++i) ScanBetween(page, marker, '"', scanned);
+      });
+  if (answer.names.size() != scanned.size() || answer.names.size() < 48)
+    throw std::runtime_error("the page's names differ from the scan");
+  return {"page_names_vs_scan", ratio, 2};
+}
+
 }  // namespace
 
 namespace {
@@ -233,6 +258,7 @@ std::vector<Figure> HarvestFigures() {
   // Names that hold a space and a CR, so that a mention's end comes inside them.
   const std::vector<std::string> oddPages = PageVariants(page, kScalingPages, " \r_p");
   figures.push_back(BoxScaling(oddPages, "box_scaling_odd_names"));
+  figures.push_back(PageNamesVsScan(page));
   figures.push_back(ExtractVsScan(page));
   return figures;
 }

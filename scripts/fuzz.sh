@@ -10,6 +10,7 @@ cd "$(dirname "$0")/.."
 seconds=${1:-60}
 shift || true
 dir=build-fuzz
+fixture=../shared/fixtures/tieba-forum-page-utf8.html
 
 scripts/bootstrap.sh clang libclang-rt-14-dev >&2
 
@@ -42,6 +43,11 @@ for name in "${names[@]}"; do
   rm -rf "$work"
   mkdir -p "$work/corpus"
   cp fuzz/corpus/"$name"/* "$work/corpus/"
+  # The page search also starts from the real page when it is there, declared UTF-8 by
+  # the input's first byte.
+  if [ "$name" = page_items ] && [ -f "$fixture" ]; then
+    { printf '\001'; cat "$fixture"; } >"$work/corpus/real-page"
+  fi
   status=0
   ASAN_OPTIONS=detect_leaks=1 UBSAN_OPTIONS=print_stacktrace=1 \
     "$dir/fuzz/fuzz_$name" -max_total_time="$seconds" -timeout=30 -rss_limit_mb=2048 \

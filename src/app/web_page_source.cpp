@@ -1,23 +1,14 @@
 #include "app/web_page_source.h"
 
-#include "app/program_text.h"
 #include "app/refusal_signs.h"
 #include "text/char_refs.h"
-#include "text/extract.h"
+#include "text/page_items.h"
 #include "text/page_text.h"
 
 namespace velunar {
 namespace {
 
-struct Markers {
-  Text author = ProgramText("主题作者:");
-  Text nameEnd = "\"";
-};
-
-const Markers& PageMarkers() {
-  static const Markers markers;
-  return markers;
-}
+constexpr std::string_view kAuthorMarker = "主题作者:";
 
 }  // namespace
 
@@ -27,16 +18,18 @@ SourceAnswer WebPageSource::Ask(const PageQuery& query, const std::function<bool
   return WebPageAnswer(transport_.Get(url, keepWaiting));
 }
 
-SourceAnswer WebPageAnswer(platform::HttpResponse response) {
+SourceAnswer WebPageAnswer(const platform::HttpResponse& response) {
   SourceAnswer answer;
-  const Text page = PageText(std::move(response.body), response.charset);
-  ExtractAllBetween(page, PageMarkers().author, PageMarkers().nameEnd, answer.names);
+  answer.names = PageItemsBetween(response.body, response.charset, kAuthorMarker, '"');
   if (!answer.names.empty()) {
     // The page escapes what the client API sends as it is; a name is the same text from
     // either source.
     for (Text& name : answer.names) name = DecodeCharacterReferences(name);
     answer.outcome = PageOutcome::kNames;
-  } else if (IsRefusalResponse(response) || IsSecurityCheckPage(page)) {
+  } else if (IsRefusalResponse(response) ||
+             // A page without names is read whole only here, so the pages that give
+             // names are searched once.
+             IsSecurityCheckPage(PageText(response.body, response.charset))) {
     answer.outcome = PageOutcome::kRefused;
   } else if (response.failure != platform::HttpFailure::kNone) {
     answer.outcome = PageOutcome::kNetwork;

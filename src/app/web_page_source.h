@@ -25,6 +25,6 @@ class WebPageSource : public ThreadListSource {
 // The outcome of a web page's response: names when it holds at least one author marker
 // (whatever its status), refused on the forum's refusal signs, network when no whole
 // response arrived, else unreadable. The page never tells the end of the list.
-SourceAnswer WebPageAnswer(platform::HttpResponse response);
+SourceAnswer WebPageAnswer(const platform::HttpResponse& response);
 
 }  // namespace velunar

@@ -480,6 +480,14 @@ constexpr std::array<Label, 40> kLabels = {{
     {"utf16be", Source::kUtf16Be},
 }};
 
+std::optional<Source> SourceOf(std::string_view charsetName) {
+  const std::string name = LowerAscii(charsetName);
+  const auto label =
+      std::find_if(kLabels.begin(), kLabels.end(), [&](const Label& l) { return l.name == name; });
+  if (label == kLabels.end()) return std::nullopt;
+  return label->source;
+}
+
 }  // namespace
 
 std::u16string ToUtf16(std::string_view bytes, Charset from) {
@@ -492,11 +500,9 @@ std::string FromUtf16(std::u16string_view text, Charset to) {
 }
 
 std::optional<std::string> ToProgramCharset(std::string_view bytes, std::string_view charsetName) {
-  const std::string name = LowerAscii(charsetName);
-  const auto label =
-      std::find_if(kLabels.begin(), kLabels.end(), [&](const Label& l) { return l.name == name; });
-  if (label == kLabels.end()) return std::nullopt;
-  switch (label->source) {
+  const std::optional<Source> source = SourceOf(charsetName);
+  if (!source) return std::nullopt;
+  switch (*source) {
     case Source::kUtf8:
       return Utf8ToProgram(bytes);
     case Source::kProgram:
@@ -515,6 +521,10 @@ std::optional<std::string> ToProgramCharset(std::string_view bytes, std::string_
       return Utf16ToProgram(bytes, true);
   }
   return std::nullopt;
+}
+
+bool IsUtf8Label(std::string_view charsetName) {
+  return SourceOf(charsetName) == Source::kUtf8;
 }
 
 }  // namespace velunar

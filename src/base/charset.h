@@ -27,4 +27,7 @@ std::string FromUtf16(std::u16string_view text, Charset to);
 // U+FFFD. nullopt for any other name.
 std::optional<std::string> ToProgramCharset(std::string_view bytes, std::string_view charsetName);
 
+// Whether `charsetName` (any case) is one of UTF-8's labels, as ToProgramCharset reads them.
+bool IsUtf8Label(std::string_view charsetName);
+
 }  // namespace velunar

@@ -43,8 +43,8 @@ std::optional<std::string_view> CharsetValueAt(std::string_view tag, std::size_t
 
 // The charset of a <meta charset=...> or <meta http-equiv content="...; charset=...">
 // tag that lies in the first bytes of the page; empty when there is none.
-std::string MetaCharset(const ByteString& body) {
-  const std::string head = Lower(std::string_view(body).substr(0, kMetaWindow));
+std::string MetaCharset(std::string_view body) {
+  const std::string head = Lower(body.substr(0, kMetaWindow));
   for (std::size_t meta = head.find("<meta"); meta != std::string::npos;
        meta = head.find("<meta", meta + 5)) {
     const std::string_view tag = std::string_view(head).substr(meta, head.find('>', meta) - meta);
@@ -66,8 +66,12 @@ bool IsProgramCodePage(std::string_view lowered) {
 
 }  // namespace
 
+std::string PageCharset(std::string_view body, std::string_view headerCharset) {
+  return Lower(headerCharset.empty() ? MetaCharset(body) : headerCharset);
+}
+
 Text PageText(ByteString body, std::string_view headerCharset) {
-  const std::string charset = Lower(headerCharset.empty() ? MetaCharset(body) : headerCharset);
+  const std::string charset = PageCharset(body, headerCharset);
   if (charset.empty() || IsProgramCodePage(charset)) return TextFromBytes(std::move(body));
   std::optional<std::string> converted = ToProgramCharset(body, charset);
   return TextFromBytes(converted ? std::move(*converted) : std::move(body));

@@ -1,0 +1,55 @@
+#include "text/page_items.h"
+
+#include <cstring>
+
+#include "base/charset.h"
+#include "text/extract.h"
+#include "text/page_text.h"
+
+namespace velunar {
+namespace {
+
+// The UTF-8 page up to its first zero byte, as PageText cuts it.
+std::string_view UpToZero(std::string_view body) {
+  const void* zero = std::memchr(body.data(), '\0', body.size());
+  return zero == nullptr
+             ? body
+             : body.substr(0,
+                           static_cast<std::size_t>(static_cast<const char*>(zero) - body.data()));
+}
+
+TextArray Utf8ItemsBetween(std::string_view page, std::string_view left, char right) {
+  TextArray items;
+  std::size_t from = 0;
+  for (std::size_t at = page.find(left); at != std::string_view::npos; at = page.find(left, from)) {
+    const std::size_t start = at + left.size();
+    const std::size_t end = page.find(right, start);
+    // No `right` after this marker: none after any later one either.
+    if (end == std::string_view::npos) break;
+    const std::string_view item = page.substr(start, end - start);
+    const std::size_t lineEnd = item.find('\n');
+    if (lineEnd == std::string_view::npos) {
+      items.push_back(FromUtf16(ToUtf16(item, Charset::kUtf8), Charset::kProgram));
+      from = end + 1;
+    } else {
+      // Every marker up to that line's end finds `right` only on a later line.
+      from = start + lineEnd + 1;
+    }
+  }
+  return items;
+}
+
+}  // namespace
+
+TextArray PageItemsBetween(std::string_view body, std::string_view headerCharset,
+                           std::string_view leftUtf8, char right) {
+  const std::string charset = PageCharset(body, headerCharset);
+  if (IsUtf8Label(charset)) return Utf8ItemsBetween(UpToZero(body), leftUtf8, right);
+  TextArray items;
+  ExtractAllBetween(PageText(ByteString(body), charset),
+                    FromUtf16(ToUtf16(leftUtf8, Charset::kUtf8), Charset::kProgram), Text(1, right),
+                    items);
+  return items;
+}
+
+}  // namespace velunar
