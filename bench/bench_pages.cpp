@@ -1,9 +1,11 @@
 #include "bench_pages.h"
 
+#include <cstdint>
 #include <fstream>
 #include <sstream>
 
 #include "base/charset.h"
+#include "support/thread_list_wire.h"
 
 namespace velunar::bench {
 namespace {
@@ -90,6 +92,25 @@ std::vector<std::string> PageVariants(const std::string& page, int count, const 
     pages.push_back(std::move(out));
   }
   return pages;
+}
+
+std::vector<std::string> ApiAnswers(const std::vector<std::string>& pages) {
+  const std::string marker = kAuthorMarkerUtf8;
+  std::vector<std::string> answers;
+  for (const std::string& page : pages) {
+    std::vector<test::wire::Thread> threads;
+    for (std::size_t at = page.find(marker); at != std::string::npos;
+         at = page.find(marker, at + marker.size())) {
+      // The page puts a space before each name; the client API does not.
+      const std::size_t from = page.find_first_not_of(' ', at + marker.size());
+      const std::size_t end = page.find('"', from);
+      if (end == std::string::npos) break;
+      const auto id = static_cast<std::int64_t>(threads.size() + 1);
+      threads.push_back({0, test::wire::User{id, page.substr(from, end - from), ""}});
+    }
+    answers.push_back(test::wire::Answer(0, "", threads));
+  }
+  return answers;
 }
 
 std::string MentionsBox(std::size_t mentions) {

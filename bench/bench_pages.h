@@ -12,8 +12,10 @@ namespace velunar::bench {
 // The author marker as pages carry it, in UTF-8.
 inline constexpr const char* kAuthorMarkerUtf8 = "主题作者:";
 
-// The client API's address in the benchmarks: a closed loopback port. Every page the
-// benchmarks serve has names, so it is never asked; if it were, nothing leaves the machine.
+// The client API's path, and its address in the benchmarks that serve only web pages: a
+// closed loopback port. Every page they serve has names, so it is never asked; if it
+// were, nothing leaves the machine.
+inline constexpr const char* kApiPath = "/c/f/frs/page";
 inline constexpr const char* kClosedApiUrl = "http://127.0.0.1:9/c/f/frs/page?cmd=301001";
 
 // The real thread-list page (UTF-8) when the shared fixture is there; otherwise a page of
@@ -24,6 +26,10 @@ std::string ForumPageUtf8();
 // `mark` + p to every name.
 std::vector<std::string> PageVariants(const std::string& page, int count,
                                       const std::string& mark = "_p");
+
+// The client API's answers with the same authors as `pages`, one for each: protobuf that
+// holds each thread's author and nothing the program does not read.
+std::vector<std::string> ApiAnswers(const std::vector<std::string>& pages);
 
 // A results box in the program's code page holding `mentions` distinct mentions, laid out
 // as harvests append them (" @name", CR LF after every fifth).

@@ -9,6 +9,8 @@
 #include <string>
 #include <vector>
 
+#include "platform/http_client.h"
+
 namespace velunar::bench {
 
 class PageServer;
@@ -71,6 +73,10 @@ struct FetchWay {
 // The baseline of the loopback figures: one curl handle fetching every address in turn,
 // nothing else. Gives the bytes received.
 std::size_t BareFetch(const std::vector<std::string>& urls, const FetchWay& way);
+
+// The baseline of the client API figure: `posts` made with curl, each on a connection of
+// its own, with the program's headers. Gives the bytes received.
+std::size_t BarePosts(const std::vector<platform::HttpPost>& posts);
 
 // The headers the program sends for a page, as `server` receives them from a short
 // harvest. Throws unless a bare fetch with them makes the very same requests, each on a

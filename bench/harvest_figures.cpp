@@ -7,8 +7,10 @@
 
 #include <chrono>
 #include <cstring>
+#include <set>
 #include <stdexcept>
 
+#include "app/client_api_source.h"
 #include "app/harvest.h"
 #include "app/http_client_transport.h"
 #include "app/web_page_source.h"
@@ -85,6 +87,47 @@ std::vector<Figure> HarvestVsFetch(const std::vector<std::string>& pages) {
         if (ui.Box().empty()) throw std::runtime_error("the harvest appended nothing");
       },
       server, kPages);
+}
+
+// Every page from the client API: the web page refuses the first request, and then only
+// the API is asked. The baseline makes the same POSTs; the harvest's one refused GET is
+// left out of it.
+std::vector<Figure> ClientApiHarvestVsFetch(const std::vector<std::string>& pages) {
+  PageServer server(pages, kThreadsPerPage, ApiAnswers(pages));
+  const HarvestParams params{server.Host(), server.ApiUrl(), kThreadsPerPage};
+  const auto harvest = [&] {
+    StringSink ui({});
+    HttpClientTransport source({});
+    Harvester(ui, source, params).Run({"bench", kPages, 0});
+    if (ui.Box().empty()) throw std::runtime_error("the harvest appended nothing");
+  };
+  std::vector<platform::HttpPost> posts;
+  PageQuery query;
+  query.forumUtf8 = query.encodedForum = "bench";
+  for (int page = 0; page < kPages; ++page) {
+    query.pageOfRun = page;
+    query.start = page * kThreadsPerPage;
+    posts.push_back(ClientApiRequest(server.ApiUrl(), query, kThreadsPerPage));
+  }
+  server.TakeSeen();
+  harvest();
+  const PageServer::Seen program = server.TakeSeen();
+  BarePosts(posts);
+  const PageServer::Seen bare = server.TakeSeen();
+  const auto postForms = [](const PageServer::Seen& seen) {
+    std::set<std::string> forms;
+    for (const std::string& form : seen.forms)
+      if (form.starts_with("POST")) forms.insert(form);
+    return forms;
+  };
+  if (program.posts.size() != posts.size() || program.posts != bare.posts ||
+      postForms(program) != postForms(bare) ||
+      static_cast<int>(bare.clientPorts.size()) != bare.requests) {
+    throw std::runtime_error("the bare fetch does not make the program's POSTs");
+  }
+  const std::vector<double> medians =
+      MedianSeconds(5, {harvest, [&] { benchmark::DoNotOptimize(BarePosts(posts)); }});
+  return {{"client_api_harvest_vs_fetch", medians[0] / medians[1], 1.15}};
 }
 
 constexpr int kScalingPages = 21;
@@ -214,6 +257,35 @@ std::size_t BareFetch(const std::vector<std::string>& urls, const FetchWay& way)
   return total;
 }
 
+std::size_t BarePosts(const std::vector<platform::HttpPost>& posts) {
+  CURL* curl = curl_easy_init();
+  if (curl == nullptr) throw std::runtime_error("curl_easy_init");
+  std::string body;
+  std::size_t total = 0;
+  curl_easy_setopt(curl, CURLOPT_WRITEFUNCTION, &OnBareBody);
+  curl_easy_setopt(curl, CURLOPT_WRITEDATA, &body);
+  curl_easy_setopt(curl, CURLOPT_PROXY, "");
+  curl_easy_setopt(curl, CURLOPT_FORBID_REUSE, 1L);
+  for (const platform::HttpPost& post : posts) {
+    // The program's headers and the gzip it takes; none of curl's own.
+    curl_slist* headers = curl_slist_append(nullptr, "Accept-Encoding: gzip");
+    for (const std::string& header : post.headers)
+      headers = curl_slist_append(headers, header.c_str());
+    headers = curl_slist_append(headers, "Accept:");
+    headers = curl_slist_append(headers, "Expect:");
+    body.clear();
+    curl_easy_setopt(curl, CURLOPT_URL, post.url.c_str());
+    curl_easy_setopt(curl, CURLOPT_HTTPHEADER, headers);
+    curl_easy_setopt(curl, CURLOPT_POSTFIELDSIZE, static_cast<long>(post.body.size()));
+    curl_easy_setopt(curl, CURLOPT_POSTFIELDS, post.body.data());
+    curl_easy_perform(curl);
+    curl_slist_free_all(headers);
+    total += body.size();
+  }
+  curl_easy_cleanup(curl);
+  return total;
+}
+
 std::vector<std::string> ProgramHeaders(PageServer& server) {
   constexpr int kCheckPages = 3;
   StringSink ui({});
@@ -254,6 +326,7 @@ std::vector<Figure> HarvestFigures() {
   const std::string page = ForumPageUtf8();
   const std::vector<std::string> pages = PageVariants(page, kPages);
   std::vector<Figure> figures = HarvestVsFetch(pages);
+  for (auto& figure : ClientApiHarvestVsFetch(pages)) figures.push_back(std::move(figure));
   figures.push_back(BoxScaling(pages, "box_scaling"));
   // Names that hold a space and a CR, so that a mention's end comes inside them.
   const std::vector<std::string> oddPages = PageVariants(page, kScalingPages, " \r_p");

@@ -1,8 +1,8 @@
 #pragma once
 
 // A loopback HTTP server on its own thread that serves thread-list pages: the page for
-// "pn=N" is pages[N / threadsPerPage % pages.size()]. It notes how the requests looked, so
-// that a baseline can be checked to make the same requests as the program.
+// "pn=N" is pages[N / threadsPerPage % pages.size()]; or the client API's answers. It notes how the
+// requests looked, so that a baseline can be checked to make the same requests as the program.
 
 #include <httplib.h>
 
@@ -16,18 +16,35 @@
 #include <utility>
 #include <vector>
 
+#include "bench_pages.h"
+
 namespace velunar::bench {
 
 class PageServer {
  public:
-  PageServer(const std::vector<std::string>& pages, int threadsPerPage)
-      : pages_(pages), threadsPerPage_(threadsPerPage) {
+  // With `apiAnswers`, the server stands for a forum whose web page refuses every request
+  // (403) and whose client API (kApiPath) answers the POSTs with these answers in turn.
+  PageServer(const std::vector<std::string>& pages, int threadsPerPage,
+             std::vector<std::string> apiAnswers = {})
+      : pages_(pages), threadsPerPage_(threadsPerPage), apiAnswers_(std::move(apiAnswers)) {
     server_.Get("/f", [this, threadsPerPage](const httplib::Request& req, httplib::Response& res) {
       Note(req);
+      if (!apiAnswers_.empty()) {
+        res.status = 403;
+        return;
+      }
       const long pn = std::strtol(req.get_param_value("pn").c_str(), nullptr, 10);
       const std::string& page =
           pages_[static_cast<std::size_t>(pn / threadsPerPage) % pages_.size()];
       res.set_content(page, "text/html; charset=UTF-8");
+    });
+    server_.Post(kApiPath, [this](const httplib::Request& req, httplib::Response& res) {
+      const std::size_t post = Note(req);
+      if (apiAnswers_.empty()) {
+        res.status = 404;
+        return;
+      }
+      res.set_content(apiAnswers_[post % apiAnswers_.size()], "application/x-protobuf");
     });
     port_ = server_.bind_to_any_port("127.0.0.1");
     if (port_ <= 0) throw std::runtime_error("no loopback port");
@@ -45,6 +62,8 @@ class PageServer {
 
   std::string Host() const { return "127.0.0.1:" + std::to_string(port_); }
 
+  std::string ApiUrl() const { return "http://" + Host() + kApiPath + "?cmd=301001"; }
+
   // The addresses a harvest of forum "bench" asks for its first `count` pages.
   std::vector<std::string> PageUrls(int count) const {
     std::vector<std::string> urls;
@@ -54,11 +73,19 @@ class PageServer {
     return urls;
   }
 
+  // A POST as the server received it: its headers ("Name: value", without Host) and
+  // the content of its "data" part.
+  struct Post {
+    std::vector<std::string> headers;
+    std::string data;
+    bool operator==(const Post&) const = default;
+  };
   // The requests since the last call: each distinct form (version and headers), the
-  // headers of the last one, and how many came on how many connections.
+  // headers of the last one, the POSTs, and how many came on how many connections.
   struct Seen {
     std::set<std::string> forms;
     std::vector<std::string> headers;  // "Name: value", without Host
+    std::vector<Post> posts;
     int requests = 0;
     std::set<int> clientPorts;  // one per connection
   };
@@ -68,9 +95,10 @@ class PageServer {
   }
 
  private:
-  void Note(const httplib::Request& req) {
+  // Notes the request; gives how many POSTs came before it since the server started.
+  std::size_t Note(const httplib::Request& req) {
     std::vector<std::string> headers;
-    std::string form = req.version;
+    std::string form = req.method + " " + req.version;
     for (const auto& [name, value] : req.headers) {
       // The server adds the addresses of the connection as headers of its own.
       if (name.starts_with("REMOTE_") || name.starts_with("LOCAL_")) continue;
@@ -79,18 +107,22 @@ class PageServer {
     }
     const std::lock_guard<std::mutex> lock(mutex_);
     seen_.forms.insert(form);
+    if (req.method == "POST") seen_.posts.push_back({headers, req.get_file_value("data").content});
     seen_.headers = std::move(headers);
     ++seen_.requests;
     seen_.clientPorts.insert(req.remote_port);
+    return req.method == "POST" ? posts_++ : posts_;
   }
 
   const std::vector<std::string>& pages_;
   int threadsPerPage_;
+  std::vector<std::string> apiAnswers_;
   httplib::Server server_;
   int port_ = 0;
   std::thread thread_;
   std::mutex mutex_;
   Seen seen_;
+  std::size_t posts_ = 0;
 };
 
 }  // namespace velunar::bench

@@ -6,29 +6,35 @@
 namespace velunar {
 
 void MentionIndex::CatchUp() {
-  const std::size_t lastEnd = box_.find_last_of(kMentionEnds);
-  if (lastEnd == std::string::npos || lastEnd < indexedTo_) return;
-  // High bytes pair up from a character start, so the parity of the run of them before a
-  // byte tells whether a character starts there.
-  std::size_t highRun = 0;
-  for (std::size_t pos = indexedTo_; pos < lastEnd; ++pos) {
-    const char c = box_[pos];
-    if (c == '@' && highRun % 2 == 0) {
-      const std::size_t end = box_.find_first_of(kMentionEnds, pos + 1);
-      const auto [head, added] =
-          heads_.try_emplace(box_.substr(pos + 1, end - pos - 1), ats_.size());
-      ats_.push_back({pos, added ? std::string::npos : head->second});
-      head->second = ats_.size() - 1;
+  // Each byte is looked at once: an "@" waits for the space, CR or LF that ends its head,
+  // and the text after the last of those is left out of the index, as a mention there may
+  // still grow.
+  for (; scannedTo_ < box_.size(); ++scannedTo_) {
+    const char c = box_[scannedTo_];
+    // High bytes pair up from a character start, so the parity of the run of them before
+    // a byte tells whether a character starts there.
+    if (c == '@' && highRun_ % 2 == 0) {
+      waitingAts_.push_back(scannedTo_);
+    } else if (IsMentionEnd(c)) {
+      for (const std::size_t at : waitingAts_) {
+        const std::string_view head(box_.data() + at + 1, scannedTo_ - at - 1);
+        auto found = heads_.find(head);
+        const std::size_t previous = found == heads_.end() ? std::string::npos : found->second;
+        if (found == heads_.end()) found = heads_.emplace(std::string(head), 0).first;
+        ats_.push_back({at, previous});
+        found->second = ats_.size() - 1;
+      }
+      waitingAts_.clear();
+      indexedTo_ = scannedTo_ + 1;
     }
-    highRun = IsLeadByte(c) ? highRun + 1 : 0;
+    highRun_ = IsLeadByte(c) ? highRun_ + 1 : 0;
   }
-  indexedTo_ = lastEnd + 1;
 }
 
 bool MentionIndex::Holds(std::string_view name) {
   CatchUp();
   const std::size_t headEnd = name.find_first_of(kMentionEnds);
-  const auto head = heads_.find(std::string(name.substr(0, headEnd)));
+  const auto head = heads_.find(name.substr(0, headEnd));
   if (headEnd == std::string_view::npos) {
     if (head != heads_.end()) return true;
     // The text after the last break holds at most mentions that run to the end.

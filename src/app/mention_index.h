@@ -1,6 +1,7 @@
 #pragma once
 
 #include <cstddef>
+#include <functional>
 #include <string>
 #include <string_view>
 #include <unordered_map>
@@ -35,9 +36,21 @@ class MentionIndex {
   Text box_;
   // Every "@" that starts a character before `indexedTo_`, in box order.
   std::vector<At> ats_;
+  // Looks heads up by string_view, so that asking makes no string.
+  struct HeadHash {
+    using is_transparent = void;
+    std::size_t operator()(std::string_view head) const {
+      return std::hash<std::string_view>{}(head);
+    }
+  };
   // The text after "@" up to the next space, CR or LF (the head of every mention that
   // starts there), mapped to the last "@" in `ats_` that it follows.
-  std::unordered_map<std::string, std::size_t> heads_;
+  std::unordered_map<std::string, std::size_t, HeadHash, std::equal_to<>> heads_;
+  // Where CatchUp has looked so far, the run of high bytes that ends there, and the "@"s
+  // after `indexedTo_` whose head has not ended yet.
+  std::size_t scannedTo_ = 0;
+  std::size_t highRun_ = 0;
+  std::vector<std::size_t> waitingAts_;
   // Where the text after the last space, CR or LF indexed so far starts; a character
   // starts there, as one does after every byte below 0x80.
   std::size_t indexedTo_ = 0;

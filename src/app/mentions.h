@@ -11,9 +11,13 @@ namespace velunar {
 // The bytes that end a mention; the end of the text ends one too.
 inline constexpr std::string_view kMentionEnds = " \r\n";
 
+inline bool IsMentionEnd(char c) {
+  return c == ' ' || c == '\r' || c == '\n';
+}
+
 // Whether a mention that runs up to `pos` of `text` ends there.
 inline bool EndsMention(std::string_view text, std::size_t pos) {
-  return pos == text.size() || kMentionEnds.find(text[pos]) != std::string_view::npos;
+  return pos == text.size() || IsMentionEnd(text[pos]);
 }
 
 // True when `box` holds "@" + `name` as a whole mention: the "@" where a character
