@@ -1,9 +1,50 @@
 #include "app/mention_index.h"
 
+#include <algorithm>
+#include <functional>
+
 #include "app/mentions.h"
 #include "base/text_ops.h"
 
 namespace velunar {
+
+std::size_t MentionIndex::HeadHash(std::string_view head) {
+  return std::hash<std::string_view>{}(head);
+}
+
+std::string_view MentionIndex::HeadAt(std::size_t at) const {
+  return std::string_view(box_).substr(ats_[at].pos + 1, ats_[at].headLength);
+}
+
+std::size_t MentionIndex::FindSlot(std::string_view head, std::size_t hash) const {
+  const std::size_t mask = slots_.size() - 1;
+  const auto tag = static_cast<std::uint32_t>(hash);
+  std::size_t i = hash & mask;
+  while (slots_[i].at != 0 && (slots_[i].tag != tag || HeadAt(slots_[i].at - 1) != head)) {
+    i = (i + 1) & mask;
+  }
+  return i;
+}
+
+void MentionIndex::Index(std::size_t pos, std::size_t headLength) {
+  // At most half the slots are taken, so that a probe mostly ends at the first.
+  if ((heads_ + 1) * 2 > slots_.size()) {
+    std::vector<Slot> old(std::max<std::size_t>(64, slots_.size() * 2));
+    old.swap(slots_);
+    for (const Slot& slot : old) {
+      if (slot.at == 0) continue;
+      std::size_t i = slot.tag & (slots_.size() - 1);
+      while (slots_[i].at != 0) i = (i + 1) & (slots_.size() - 1);
+      slots_[i] = slot;
+    }
+  }
+  const std::string_view head(box_.data() + pos + 1, headLength);
+  const std::size_t hash = HeadHash(head);
+  Slot& slot = slots_[FindSlot(head, hash)];
+  ats_.push_back({pos, headLength, slot.at == 0 ? std::string::npos : slot.at - 1});
+  if (slot.at == 0) ++heads_;
+  slot = {static_cast<std::uint32_t>(hash), static_cast<std::uint32_t>(ats_.size())};
+}
 
 void MentionIndex::CatchUp() {
   // Each byte is looked at once: an "@" waits for the space, CR or LF that ends its head,
@@ -16,14 +57,7 @@ void MentionIndex::CatchUp() {
     if (c == '@' && highRun_ % 2 == 0) {
       waitingAts_.push_back(scannedTo_);
     } else if (IsMentionEnd(c)) {
-      for (const std::size_t at : waitingAts_) {
-        const std::string_view head(box_.data() + at + 1, scannedTo_ - at - 1);
-        auto found = heads_.find(head);
-        const std::size_t previous = found == heads_.end() ? std::string::npos : found->second;
-        if (found == heads_.end()) found = heads_.emplace(std::string(head), 0).first;
-        ats_.push_back({at, previous});
-        found->second = ats_.size() - 1;
-      }
+      for (const std::size_t at : waitingAts_) Index(at, scannedTo_ - at - 1);
       waitingAts_.clear();
       indexedTo_ = scannedTo_ + 1;
     }
@@ -34,16 +68,17 @@ void MentionIndex::CatchUp() {
 bool MentionIndex::Holds(std::string_view name) {
   CatchUp();
   const std::size_t headEnd = name.find_first_of(kMentionEnds);
-  const auto head = heads_.find(name.substr(0, headEnd));
+  const std::string_view head = name.substr(0, headEnd);
+  const std::uint32_t latest = slots_.empty() ? 0 : slots_[FindSlot(head, HeadHash(head))].at;
   if (headEnd == std::string_view::npos) {
-    if (head != heads_.end()) return true;
+    if (latest != 0) return true;
     // The text after the last break holds at most mentions that run to the end.
     return HoldsMention(std::string_view(box_).substr(indexedTo_), name);
   }
   // A name with a space or a line break in it starts where its head does; the text after
   // the last break holds none of those.
-  if (head == heads_.end()) return false;
-  for (std::size_t at = head->second; at != std::string::npos; at = ats_[at].previous) {
+  for (std::size_t at = latest == 0 ? std::string::npos : latest - 1; at != std::string::npos;
+       at = ats_[at].previous) {
     const std::size_t from = ats_[at].pos + 1;
     if (box_.compare(from, name.size(), name) == 0 && EndsMention(box_, from + name.size()))
       return true;

@@ -1,10 +1,9 @@
 #pragma once
 
 #include <cstddef>
-#include <functional>
+#include <cstdint>
 #include <string>
 #include <string_view>
-#include <unordered_map>
 #include <vector>
 
 #include "base/types.h"
@@ -24,36 +23,45 @@ class MentionIndex {
   bool Holds(std::string_view name);
 
  private:
-  // Indexes every "@" that a space, CR or LF after it has made a whole mention.
-  void CatchUp();
-
-  // An indexed "@" and the one before it with the same head (npos for none).
+  // An indexed "@", the length of its head, and the one before it with the same head
+  // (npos for none).
   struct At {
     std::size_t pos;
+    std::size_t headLength;
     std::size_t previous;
   };
+  // A head's place in the open-addressing table: the last "@" in `ats_` with that head,
+  // plus one (0: the slot is free), and the low bits of the head's hash. A flat table,
+  // as a harvest asks it about every name against boxes of 100,000 mentions and more.
+  struct Slot {
+    std::uint32_t tag = 0;
+    std::uint32_t at = 0;
+  };
+
+  static std::size_t HeadHash(std::string_view head);
+  std::string_view HeadAt(std::size_t at) const;
+  // The slot of `head`, or the free slot where it would go.
+  std::size_t FindSlot(std::string_view head, std::size_t hash) const;
+  // Indexes the "@" at `pos`, whose head is `headLength` bytes long.
+  void Index(std::size_t pos, std::size_t headLength);
+  // Indexes every "@" that a space, CR or LF after it has made a whole mention.
+  void CatchUp();
 
   Text box_;
   // Every "@" that starts a character before `indexedTo_`, in box order.
   std::vector<At> ats_;
-  // Looks heads up by string_view, so that asking makes no string.
-  struct HeadHash {
-    using is_transparent = void;
-    std::size_t operator()(std::string_view head) const {
-      return std::hash<std::string_view>{}(head);
-    }
-  };
-  // The text after "@" up to the next space, CR or LF (the head of every mention that
-  // starts there), mapped to the last "@" in `ats_` that it follows.
-  std::unordered_map<std::string, std::size_t, HeadHash, std::equal_to<>> heads_;
+  // The heads (the text after an "@" up to the next space, CR or LF) of `ats_`; the
+  // number of slots is a power of two, or zero.
+  std::vector<Slot> slots_;
+  std::size_t heads_ = 0;
+  // Where the text after the last space, CR or LF indexed so far starts; a character
+  // starts there, as one does after every byte below 0x80.
+  std::size_t indexedTo_ = 0;
   // Where CatchUp has looked so far, the run of high bytes that ends there, and the "@"s
   // after `indexedTo_` whose head has not ended yet.
   std::size_t scannedTo_ = 0;
   std::size_t highRun_ = 0;
   std::vector<std::size_t> waitingAts_;
-  // Where the text after the last space, CR or LF indexed so far starts; a character
-  // starts there, as one does after every byte below 0x80.
-  std::size_t indexedTo_ = 0;
 };
 
 }  // namespace velunar

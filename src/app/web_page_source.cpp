@@ -15,7 +15,11 @@ constexpr std::string_view kAuthorMarker = "主题作者:";
 SourceAnswer WebPageSource::Ask(const PageQuery& query, const std::function<bool()>& keepWaiting) {
   const std::string url =
       "http://" + forumHost_ + "/f?kw=" + query.encodedForum + "&pn=" + std::to_string(query.start);
-  return WebPageAnswer(transport_.Get(url, keepWaiting));
+  platform::HttpResponse response = transport_.Get(url, keepWaiting);
+  SourceAnswer answer = WebPageAnswer(response);
+  // The next page of the run, as large, arrives into the same memory.
+  transport_.Reuse(std::move(response.body));
+  return answer;
 }
 
 SourceAnswer WebPageAnswer(const platform::HttpResponse& response) {

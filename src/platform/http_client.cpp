@@ -317,6 +317,8 @@ struct HttpClient::Impl {
   HttpTimeouts timeouts;
   std::vector<std::string> stopAtHosts;
   bool busy = false;
+  // Memory a caller handed back: the next response's body arrives into it.
+  ByteString spareBody;
   // The header lists outlive the easy handles that point at them.
   HeaderList getHeaders;
   HeaderList postHeaders;
@@ -428,8 +430,15 @@ struct HttpClient::Impl {
     return response;
   }
 
-  HttpResponse DoGet(const std::string& url, Pace& pace) {
+  HttpResponse EmptyResponse() {
     HttpResponse response;
+    response.body = std::move(spareBody);
+    response.body.clear();
+    return response;
+  }
+
+  HttpResponse DoGet(const std::string& url, Pace& pace) {
+    HttpResponse response = EmptyResponse();
     std::optional<Address> address = HttpAddress(url);
     response.finalUrl = address ? address->url : url;
     if (!address || !Ready()) {
@@ -466,7 +475,7 @@ struct HttpClient::Impl {
   }
 
   HttpResponse DoPost(const HttpPost& post, Pace& pace) {
-    HttpResponse response;
+    HttpResponse response = EmptyResponse();
     const std::optional<Address> address = HttpAddress(post.url);
     response.finalUrl = address ? address->url : post.url;
     if (!address || !Ready() || !PreparePost(post, address->url, pace)) {
@@ -516,6 +525,10 @@ HttpResponse HttpClient::Get(const std::string& url, const std::function<bool()>
 
 HttpResponse HttpClient::Post(const HttpPost& post, const std::function<bool()>& keepWaiting) {
   return impl_->Request(keepWaiting, [&](Pace& pace) { return impl_->DoPost(post, pace); });
+}
+
+void HttpClient::Reuse(ByteString body) {
+  impl_->spareBody = std::move(body);
 }
 
 }  // namespace velunar::platform

@@ -10,7 +10,8 @@
 namespace velunar::test {
 
 // Serves canned responses by request number, pages and client-API answers each counted on
-// their own, and records what was asked. Each request first waits `waitsPerRequest` rounds
+// their own (each response is handed out once, as it is, without a copy), and records what
+// was asked. Each request first waits `waitsPerRequest` rounds
 // (and gives nothing when told to stop waiting); what has no canned response fails as a
 // closed port would. Used by tests and benchmarks alike, so no gtest here.
 class CannedPages : public Transport {
@@ -33,13 +34,13 @@ class CannedPages : public Transport {
   }
 
  private:
-  platform::HttpResponse Respond(const std::map<int, platform::HttpResponse>& canned,
-                                 std::size_t number, const std::function<bool()>& keepWaiting) {
+  platform::HttpResponse Respond(std::map<int, platform::HttpResponse>& canned, std::size_t number,
+                                 const std::function<bool()>& keepWaiting) {
     for (int i = 0; i < waitsPerRequest; ++i) {
       if (!keepWaiting()) return {};
     }
     auto it = canned.find(static_cast<int>(number));
-    if (it != canned.end()) return it->second;
+    if (it != canned.end()) return std::move(it->second);
     platform::HttpResponse noConnection;
     noConnection.failure = platform::HttpFailure::kConnect;
     return noConnection;
