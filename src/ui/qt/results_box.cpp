@@ -1,0 +1,204 @@
+#include "ui/qt/results_box.h"
+
+#include <Qsci/qscicommand.h>
+#include <Qsci/qscicommandset.h>
+
+#include <QInputMethodEvent>
+#include <QKeyEvent>
+#include <QMimeData>
+#include <algorithm>
+#include <string_view>
+#include <vector>
+
+#include "app/line_breaks.h"
+#include "base/charset.h"
+
+namespace velunar {
+namespace {
+
+std::u16string_view Utf16Of(QStringView text) {
+  return {reinterpret_cast<const char16_t*>(text.utf16()), static_cast<std::size_t>(text.size())};
+}
+
+QString WithoutZeros(QString text) {
+  return text.remove(QChar::Null);
+}
+
+QByteArray Utf8Of(std::u16string_view text) {
+  return QStringView(text.data(), static_cast<qsizetype>(text.size())).toUtf8();
+}
+
+// Text in the program's code page with every line break as CR LF, as the box keeps it.
+std::u16string BoxUnits(std::string_view text) {
+  return WithCrLfLineBreaks(ToUtf16(text, Charset::kProgram));
+}
+
+// Long text goes into the box in pieces of about this size, so that only one piece at a
+// time is held converted beside the growing text.
+constexpr std::size_t kPieceBytes = std::size_t{1} << 18;
+
+// Where the piece that starts at `at` ends: just after the first LF from kPieceBytes on, or
+// at the end. No multi-byte sequence holds an LF and a CR LF stays whole, so every piece
+// decodes and breaks its lines on its own exactly as inside the whole text.
+std::size_t PieceEnd(std::string_view text, std::size_t at) {
+  if (text.size() - at <= kPieceBytes) return text.size();
+  const std::size_t lf = text.find('\n', at + kPieceBytes);
+  return lf == std::string_view::npos ? text.size() : lf + 1;
+}
+
+// The editing commands a plain text box has too; Scintilla's others (line duplication and
+// transposition, case changes, rectangular selection, overtype, zoom...) lose their keys.
+constexpr QsciCommand::Command kPlainBoxCommands[] = {
+    QsciCommand::LineDown,       QsciCommand::LineDownExtend,
+    QsciCommand::LineUp,         QsciCommand::LineUpExtend,
+    QsciCommand::LineScrollDown, QsciCommand::LineScrollUp,
+    QsciCommand::CharLeft,       QsciCommand::CharLeftExtend,
+    QsciCommand::CharRight,      QsciCommand::CharRightExtend,
+    QsciCommand::WordLeft,       QsciCommand::WordLeftExtend,
+    QsciCommand::WordRight,      QsciCommand::WordRightExtend,
+    QsciCommand::Home,           QsciCommand::HomeExtend,
+    QsciCommand::HomeDisplay,    QsciCommand::HomeDisplayExtend,
+    QsciCommand::HomeWrap,       QsciCommand::HomeWrapExtend,
+    QsciCommand::VCHome,         QsciCommand::VCHomeExtend,
+    QsciCommand::VCHomeWrap,     QsciCommand::VCHomeWrapExtend,
+    QsciCommand::LineEnd,        QsciCommand::LineEndExtend,
+    QsciCommand::LineEndDisplay, QsciCommand::LineEndDisplayExtend,
+    QsciCommand::LineEndWrap,    QsciCommand::LineEndWrapExtend,
+    QsciCommand::DocumentStart,  QsciCommand::DocumentStartExtend,
+    QsciCommand::DocumentEnd,    QsciCommand::DocumentEndExtend,
+    QsciCommand::PageUp,         QsciCommand::PageUpExtend,
+    QsciCommand::PageDown,       QsciCommand::PageDownExtend,
+    QsciCommand::Delete,         QsciCommand::DeleteBack,
+    QsciCommand::DeleteWordLeft, QsciCommand::DeleteWordRight,
+    QsciCommand::SelectAll,      QsciCommand::SelectionCut,
+    QsciCommand::SelectionCopy,  QsciCommand::Paste,
+    QsciCommand::Newline,        QsciCommand::Cancel,
+    QsciCommand::Undo,           QsciCommand::Redo,
+};
+
+void KeepPlainBoxKeys(QsciCommandSet& commands) {
+  for (QsciCommand* command : commands.commands()) {
+    if (std::find(std::begin(kPlainBoxCommands), std::end(kPlainBoxCommands), command->command()) !=
+        std::end(kPlainBoxCommands)) {
+      continue;
+    }
+    command->setKey(0);
+    command->setAlternateKey(0);
+  }
+}
+
+}  // namespace
+
+ResultsBox::ResultsBox(QWidget* parent) : QsciScintilla(parent) {
+  // A document without a style byte beside each text byte: nothing here is styled.
+  const long document =
+      SendScintilla(SCI_CREATEDOCUMENT, 0UL, static_cast<long>(SC_DOCUMENTOPTION_STYLES_NONE));
+  SendScintilla(SCI_SETDOCPOINTER, 0UL, document);
+  SendScintilla(SCI_RELEASEDOCUMENT, 0UL, document);
+  setUtf8(true);
+  setEolMode(EolWindows);
+  SendScintilla(SCI_SETPASTECONVERTENDINGS, 1L);
+  setWrapMode(WrapWord);
+  // Shown annotations would have every inserted line laid out at once to size them.
+  setAnnotationDisplay(AnnotationHidden);
+  for (int margin = 0; margin < SendScintilla(SCI_GETMARGINS); ++margin) setMarginWidth(margin, 0);
+  setFont(font());
+  SendScintilla(SCI_SETHSCROLLBAR, 0L);
+  setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
+  KeepPlainBoxKeys(*standardCommands());
+}
+
+Text ResultsBox::Content() const {
+  const auto length = static_cast<qsizetype>(SendScintilla(SCI_GETLENGTH));
+  const auto* bytes = static_cast<const char*>(SendScintillaPtrResult(SCI_GETCHARACTERPOINTER));
+  const QString units = QString::fromUtf8(bytes, length);
+  return FromUtf16(WithCrLfLineBreaks(Utf16Of(units)), Charset::kProgram);
+}
+
+void ResultsBox::InsertAtStart(const QByteArray& utf8) {
+  SendScintilla(SCI_SETTARGETRANGE, 0UL, 0L);
+  SendScintilla(SCI_REPLACETARGET, static_cast<unsigned long>(utf8.size()), utf8.constData());
+}
+
+void ResultsBox::Replace(const Text& text) {
+  SendScintilla(SCI_SETUNDOCOLLECTION, 0L);
+  SendScintilla(SCI_CLEARALL);
+  // Room for the whole text at once; UTF-8 takes at most half as much again as GB18030.
+  SendScintilla(SCI_ALLOCATE, static_cast<unsigned long>(text.size() + text.size() / 2));
+  // The pieces go in last first, each at the start: every insertion costs the editor a
+  // count of the characters before it, which at the start is none.
+  std::vector<std::size_t> starts;
+  for (std::size_t at = 0; at < text.size(); at = PieceEnd(text, at)) starts.push_back(at);
+  for (std::size_t i = starts.size(); i-- > 0;) {
+    const std::size_t end = i + 1 < starts.size() ? starts[i + 1] : text.size();
+    InsertAtStart(Utf8Of(BoxUnits(std::string_view(text).substr(starts[i], end - starts[i]))));
+  }
+  SendScintilla(SCI_EMPTYUNDOBUFFER);
+  SendScintilla(SCI_SETUNDOCOLLECTION, 1L);
+  SendScintilla(SCI_SETSAVEPOINT);
+  SendScintilla(SCI_GOTOPOS, 0L);
+}
+
+Text ResultsBox::Append(const Text& text) {
+  const std::u16string piece = BoxUnits(text);
+  // Dropping the undo history keeps it from undoing into a state the program never saw.
+  SendScintilla(SCI_SETUNDOCOLLECTION, 0L);
+  const QByteArray utf8 = Utf8Of(piece);
+  SendScintilla(SCI_APPENDTEXT, static_cast<unsigned long>(utf8.size()), utf8.constData());
+  SendScintilla(SCI_EMPTYUNDOBUFFER);
+  SendScintilla(SCI_SETUNDOCOLLECTION, 1L);
+  SendScintilla(SCI_GOTOPOS, SendScintilla(SCI_GETLENGTH));
+  return FromUtf16(piece, Charset::kProgram);
+}
+
+QByteArray ResultsBox::fromMimeData(const QMimeData* source, bool& rectangular) const {
+  rectangular = false;
+  return Utf8Of(WithCrLfLineBreaks(Utf16Of(WithoutZeros(source->text()))));
+}
+
+void ResultsBox::keyPressEvent(QKeyEvent* event) {
+  // Tab and Shift+Tab move the focus (focusNextPrevChild); they never type a tab.
+  if (event->key() == Qt::Key_Tab || event->key() == Qt::Key_Backtab) {
+    event->ignore();
+    return;
+  }
+  if (!event->text().contains(QChar::Null)) {
+    QsciScintilla::keyPressEvent(event);
+    return;
+  }
+  QKeyEvent clean(event->type(), event->key(), event->modifiers(), event->nativeScanCode(),
+                  event->nativeVirtualKey(), event->nativeModifiers(), WithoutZeros(event->text()),
+                  event->isAutoRepeat(), static_cast<quint16>(event->count()), event->device());
+  QsciScintilla::keyPressEvent(&clean);
+  event->setAccepted(clean.isAccepted());
+}
+
+void ResultsBox::inputMethodEvent(QInputMethodEvent* event) {
+  if (!event->commitString().contains(QChar::Null)) {
+    QsciScintilla::inputMethodEvent(event);
+    return;
+  }
+  QInputMethodEvent clean(event->preeditString(), event->attributes());
+  clean.setCommitString(WithoutZeros(event->commitString()), event->replacementStart(),
+                        event->replacementLength());
+  QsciScintilla::inputMethodEvent(&clean);
+  event->setAccepted(clean.isAccepted());
+}
+
+bool ResultsBox::focusNextPrevChild(bool next) {
+  // Scintilla keeps the focus while it is editable; this box passes it on like the others.
+  return QWidget::focusNextPrevChild(next);
+}
+
+// The selection stays hidden while the box does not have the focus.
+void ResultsBox::focusInEvent(QFocusEvent* event) {
+  SendScintilla(SCI_HIDESELECTION, 0L);
+  QsciScintilla::focusInEvent(event);
+}
+
+void ResultsBox::focusOutEvent(QFocusEvent* event) {
+  SendScintilla(SCI_HIDESELECTION, 1L);
+  QsciScintilla::focusOutEvent(event);
+}
+
+}  // namespace velunar
