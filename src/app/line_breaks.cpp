@@ -25,4 +25,49 @@ std::u16string WithCrLfLineBreaks(std::u16string_view text) {
   return out;
 }
 
+std::string WithCrLfLineBreaks(std::string_view utf8) {
+  std::string out;
+  out.reserve(utf8.size());
+  std::size_t copied = 0;
+  // Copies what comes before the break of `length` bytes at `at`, then CR LF for it.
+  const auto breakAt = [&](std::size_t at, std::size_t length) {
+    out.append(utf8, copied, at - copied);
+    out += "\r\n";
+    copied = at + length;
+  };
+  const auto byteAt = [&](std::size_t at) {
+    return at < utf8.size() ? static_cast<unsigned char>(utf8[at]) : 0;
+  };
+  for (std::size_t i = 0; i < utf8.size(); ++i) {
+    switch (byteAt(i)) {
+      case '\r':
+        if (byteAt(i + 1) == '\n') {
+          ++i;  // a CR LF stays as it is
+        } else {
+          breakAt(i, 1);
+        }
+        break;
+      case '\n':
+        breakAt(i, 1);
+        break;
+      case 0xE2:  // U+2028 and U+2029: E2 80 A8, E2 80 A9
+        if (byteAt(i + 1) == 0x80 && (byteAt(i + 2) == 0xA8 || byteAt(i + 2) == 0xA9)) {
+          breakAt(i, 3);
+          i += 2;
+        }
+        break;
+      case 0xEF:  // U+FDD0 and U+FDD1: EF B7 90, EF B7 91
+        if (byteAt(i + 1) == 0xB7 && (byteAt(i + 2) == 0x90 || byteAt(i + 2) == 0x91)) {
+          breakAt(i, 3);
+          i += 2;
+        }
+        break;
+      default:
+        break;
+    }
+  }
+  out.append(utf8, copied);
+  return out;
+}
+
 }  // namespace velunar

@@ -8,7 +8,6 @@
 #include <QMimeData>
 #include <algorithm>
 #include <string_view>
-#include <vector>
 
 #include "app/line_breaks.h"
 #include "base/charset.h"
@@ -16,21 +15,18 @@
 namespace velunar {
 namespace {
 
-std::u16string_view Utf16Of(QStringView text) {
-  return {reinterpret_cast<const char16_t*>(text.utf16()), static_cast<std::size_t>(text.size())};
-}
-
 QString WithoutZeros(QString text) {
   return text.remove(QChar::Null);
 }
 
-QByteArray Utf8Of(std::u16string_view text) {
-  return QStringView(text.data(), static_cast<qsizetype>(text.size())).toUtf8();
+// Text in the program's code page as the box keeps it: UTF-8, every line break as CR LF.
+std::string BoxBytes(std::string_view text) {
+  return WithCrLfLineBreaks(std::string_view(ProgramToUtf8(text)));
 }
 
-// Text in the program's code page with every line break as CR LF, as the box keeps it.
-std::u16string BoxUnits(std::string_view text) {
-  return WithCrLfLineBreaks(ToUtf16(text, Charset::kProgram));
+// UTF-8 text in the program's code page.
+Text ProgramText(std::string_view utf8) {
+  return FromUtf16(ToUtf16(utf8, Charset::kUtf8), Charset::kProgram);
 }
 
 // Long text goes into the box in pieces of about this size, so that only one piece at a
@@ -109,30 +105,31 @@ ResultsBox::ResultsBox(QWidget* parent) : QsciScintilla(parent) {
 }
 
 Text ResultsBox::Content() const {
-  const auto length = static_cast<qsizetype>(SendScintilla(SCI_GETLENGTH));
+  const auto length = static_cast<std::size_t>(SendScintilla(SCI_GETLENGTH));
   const auto* bytes = static_cast<const char*>(SendScintillaPtrResult(SCI_GETCHARACTERPOINTER));
-  const QString units = QString::fromUtf8(bytes, length);
-  return FromUtf16(WithCrLfLineBreaks(Utf16Of(units)), Charset::kProgram);
+  return ProgramText(WithCrLfLineBreaks(std::string_view(bytes, length)));
 }
 
-void ResultsBox::InsertAtStart(const QByteArray& utf8) {
-  SendScintilla(SCI_SETTARGETRANGE, 0UL, 0L);
-  SendScintilla(SCI_REPLACETARGET, static_cast<unsigned long>(utf8.size()), utf8.constData());
+void ResultsBox::AddAtEnd(const std::string& utf8) {
+  SendScintilla(SCI_APPENDTEXT, static_cast<unsigned long>(utf8.size()), utf8.c_str());
 }
 
 void ResultsBox::Replace(const Text& text) {
   SendScintilla(SCI_SETUNDOCOLLECTION, 0L);
+  // No change notes while loading: QScintilla answers each with an accessibility event that
+  // copies the inserted text and counts the characters before it, which made a load of 40
+  // pieces at the end of a growing text take seconds.
+  const long events = SendScintilla(SCI_GETMODEVENTMASK);
+  SendScintilla(SCI_SETMODEVENTMASK, 0L);
   SendScintilla(SCI_CLEARALL);
   // Room for the whole text at once; UTF-8 takes at most half as much again as GB18030.
   SendScintilla(SCI_ALLOCATE, static_cast<unsigned long>(text.size() + text.size() / 2));
-  // The pieces go in last first, each at the start: every insertion costs the editor a
-  // count of the characters before it, which at the start is none.
-  std::vector<std::size_t> starts;
-  for (std::size_t at = 0; at < text.size(); at = PieceEnd(text, at)) starts.push_back(at);
-  for (std::size_t i = starts.size(); i-- > 0;) {
-    const std::size_t end = i + 1 < starts.size() ? starts[i + 1] : text.size();
-    InsertAtStart(Utf8Of(BoxUnits(std::string_view(text).substr(starts[i], end - starts[i]))));
+  for (std::size_t at = 0; at < text.size();) {
+    const std::size_t end = PieceEnd(text, at);
+    AddAtEnd(BoxBytes(std::string_view(text).substr(at, end - at)));
+    at = end;
   }
+  SendScintilla(SCI_SETMODEVENTMASK, events);
   SendScintilla(SCI_EMPTYUNDOBUFFER);
   SendScintilla(SCI_SETUNDOCOLLECTION, 1L);
   SendScintilla(SCI_SETSAVEPOINT);
@@ -140,20 +137,21 @@ void ResultsBox::Replace(const Text& text) {
 }
 
 Text ResultsBox::Append(const Text& text) {
-  const std::u16string piece = BoxUnits(text);
+  const std::string piece = BoxBytes(text);
   // Dropping the undo history keeps it from undoing into a state the program never saw.
   SendScintilla(SCI_SETUNDOCOLLECTION, 0L);
-  const QByteArray utf8 = Utf8Of(piece);
-  SendScintilla(SCI_APPENDTEXT, static_cast<unsigned long>(utf8.size()), utf8.constData());
+  AddAtEnd(piece);
   SendScintilla(SCI_EMPTYUNDOBUFFER);
   SendScintilla(SCI_SETUNDOCOLLECTION, 1L);
   SendScintilla(SCI_GOTOPOS, SendScintilla(SCI_GETLENGTH));
-  return FromUtf16(piece, Charset::kProgram);
+  return ProgramText(piece);
 }
 
 QByteArray ResultsBox::fromMimeData(const QMimeData* source, bool& rectangular) const {
   rectangular = false;
-  return Utf8Of(WithCrLfLineBreaks(Utf16Of(WithoutZeros(source->text()))));
+  const QByteArray utf8 = WithoutZeros(source->text()).toUtf8();
+  const std::string broken = WithCrLfLineBreaks(std::string_view(utf8.constData(), utf8.size()));
+  return {broken.data(), static_cast<qsizetype>(broken.size())};
 }
 
 void ResultsBox::keyPressEvent(QKeyEvent* event) {

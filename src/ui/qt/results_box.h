@@ -2,6 +2,8 @@
 
 #include <Qsci/qsciscintilla.h>
 
+#include <string>
+
 #include "base/types.h"
 
 namespace velunar {
@@ -34,8 +36,8 @@ class ResultsBox : public QsciScintilla {
   void focusOutEvent(QFocusEvent* event) override;
 
  private:
-  // Inserts UTF-8 text at the start.
-  void InsertAtStart(const QByteArray& utf8);
+  // Adds UTF-8 text at the end without moving the caret.
+  void AddAtEnd(const std::string& utf8);
 };
 
 }  // namespace velunar
