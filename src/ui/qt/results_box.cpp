@@ -30,8 +30,9 @@ Text ProgramText(std::string_view utf8) {
 }
 
 // Long text goes into the box in pieces of about this size, so that only one piece at a
-// time is held converted beside the growing text.
-constexpr std::size_t kPieceBytes = std::size_t{1} << 18;
+// time is held converted beside the growing text. Small enough for the allocator to give
+// every piece the memory of the one before, which costs no new pages.
+constexpr std::size_t kPieceBytes = std::size_t{1} << 16;
 
 // Where the piece that starts at `at` ends: just after the first LF from kPieceBytes on, or
 // at the end. No multi-byte sequence holds an LF and a CR LF stays whole, so every piece
@@ -94,7 +95,6 @@ ResultsBox::ResultsBox(QWidget* parent) : QsciScintilla(parent) {
   setUtf8(true);
   setEolMode(EolWindows);
   SendScintilla(SCI_SETPASTECONVERTENDINGS, 1L);
-  setWrapMode(WrapWord);
   // Shown annotations would have every inserted line laid out at once to size them.
   setAnnotationDisplay(AnnotationHidden);
   for (int margin = 0; margin < SendScintilla(SCI_GETMARGINS); ++margin) setMarginWidth(margin, 0);
@@ -122,11 +122,18 @@ void ResultsBox::Replace(const Text& text) {
   const long events = SendScintilla(SCI_GETMODEVENTMASK);
   SendScintilla(SCI_SETMODEVENTMASK, 0L);
   SendScintilla(SCI_CLEARALL);
-  // Room for the whole text at once; UTF-8 takes at most half as much again as GB18030.
-  SendScintilla(SCI_ALLOCATE, static_cast<unsigned long>(text.size() + text.size() / 2));
   for (std::size_t at = 0; at < text.size();) {
     const std::size_t end = PieceEnd(text, at);
-    AddAtEnd(BoxBytes(std::string_view(text).substr(at, end - at)));
+    const std::string piece = BoxBytes(std::string_view(text).substr(at, end - at));
+    if (at == 0 && end < text.size()) {
+      // Room for the whole text at once, foreseen from the first piece with a margin: the
+      // editor fills all the room it takes, and growing on the way would copy the text.
+      const double perByte = static_cast<double>(piece.size()) / static_cast<double>(end);
+      SendScintilla(SCI_ALLOCATE, static_cast<unsigned long>(static_cast<double>(text.size()) *
+                                                             perByte * 1.0625) +
+                                      kPieceBytes);
+    }
+    AddAtEnd(piece);
     at = end;
   }
   SendScintilla(SCI_SETMODEVENTMASK, events);
@@ -186,6 +193,13 @@ void ResultsBox::inputMethodEvent(QInputMethodEvent* event) {
 bool ResultsBox::focusNextPrevChild(bool next) {
   // Scintilla keeps the focus while it is editable; this box passes it on like the others.
   return QWidget::focusNextPrevChild(next);
+}
+
+void ResultsBox::paintEvent(QPaintEvent* event) {
+  // Lines wrap from the first paint on: set earlier, the editor's wrapping of the lines out
+  // of sight, in the background, would start before the first paint and hold it up.
+  if (wrapMode() != WrapWord) setWrapMode(WrapWord);
+  QsciScintilla::paintEvent(event);
 }
 
 // The selection stays hidden while the box does not have the focus.
