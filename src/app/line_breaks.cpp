@@ -1,5 +1,7 @@
 #include "app/line_breaks.h"
 
+#include <array>
+
 namespace velunar {
 
 std::u16string WithCrLfLineBreaks(std::u16string_view text) {
@@ -25,6 +27,18 @@ std::u16string WithCrLfLineBreaks(std::u16string_view text) {
   return out;
 }
 
+namespace {
+
+// The bytes that may start a line break in UTF-8: CR, LF, and the lead bytes of U+2028,
+// U+2029 (E2) and of U+FDD0, U+FDD1 (EF). Every other byte is copied in runs.
+constexpr std::array<bool, 256> kMayBreak = [] {
+  std::array<bool, 256> may{};
+  for (const unsigned char b : {0x0D, 0x0A, 0xE2, 0xEF}) may[b] = true;
+  return may;
+}();
+
+}  // namespace
+
 std::string WithCrLfLineBreaks(std::string_view utf8) {
   std::string out;
   out.reserve(utf8.size());
@@ -39,6 +53,7 @@ std::string WithCrLfLineBreaks(std::string_view utf8) {
     return at < utf8.size() ? static_cast<unsigned char>(utf8[at]) : 0;
   };
   for (std::size_t i = 0; i < utf8.size(); ++i) {
+    while (i < utf8.size() && !kMayBreak[static_cast<unsigned char>(utf8[i])]) ++i;
     switch (byteAt(i)) {
       case '\r':
         if (byteAt(i + 1) == '\n') {
@@ -62,7 +77,7 @@ std::string WithCrLfLineBreaks(std::string_view utf8) {
           i += 2;
         }
         break;
-      default:
+      default:  // the end
         break;
     }
   }
