@@ -175,6 +175,50 @@ TEST(MainWindow, EnterBreaksALineInTheResultsBoxAndDoesNothingElsewhere) {
   EXPECT_FALSE(window.IsClosed());
 }
 
+// The results box answers the keys of a plain text box; the editor's own commands (line
+// duplication and deletion, transposition, case changes, overtype) do nothing.
+TEST(MainWindow, ResultsBoxHasThePlainBoxKeysOnly) {
+  const struct {
+    const char* name;
+    Qt::Key key;
+    Qt::KeyboardModifiers modifiers;
+  } editorOnly[] = {
+      {"Ctrl+D", Qt::Key_D, Qt::ControlModifier},
+      {"Ctrl+L", Qt::Key_L, Qt::ControlModifier},
+      {"Ctrl+Shift+L", Qt::Key_L, Qt::ControlModifier | Qt::ShiftModifier},
+      {"Ctrl+T", Qt::Key_T, Qt::ControlModifier},
+      {"Ctrl+Shift+T", Qt::Key_T, Qt::ControlModifier | Qt::ShiftModifier},
+      {"Ctrl+U", Qt::Key_U, Qt::ControlModifier},
+      {"Ctrl+Shift+U", Qt::Key_U, Qt::ControlModifier | Qt::ShiftModifier},
+      {"Insert", Qt::Key_Insert, Qt::NoModifier},
+  };
+  WindowUnderTest t;
+  MainWindow& window = t.Open();
+  ShowActive(window);
+  QsciScintilla* box = t.Box();
+  box->setFocus();
+  QTest::keyClicks(box, "Ab");
+  QTest::keyClick(box, Qt::Key_Return);
+  QTest::keyClicks(box, "cd");
+  QTest::keyClick(box, Qt::Key_Up);
+  for (const auto& c : editorOnly) {
+    SCOPED_TRACE(c.name);
+    QTest::keyClick(box, c.key, c.modifiers);
+    EXPECT_EQ(window.Results(), "Ab\r\ncd");
+  }
+  // Typing still inserts (Insert did not turn overtype on), and the plain keys work.
+  QTest::keyClick(box, Qt::Key_Home);
+  QTest::keyClicks(box, "x");
+  EXPECT_EQ(window.Results(), "xAb\r\ncd");
+  QTest::keyClick(box, Qt::Key_Z, Qt::ControlModifier);
+  EXPECT_EQ(window.Results(), "Ab\r\ncd");
+  QTest::keyClick(box, Qt::Key_A, Qt::ControlModifier);
+  QTest::keyClick(box, Qt::Key_C, Qt::ControlModifier);
+  EXPECT_EQ(QGuiApplication::clipboard()->text(), QStringLiteral("Ab\r\ncd"));
+  QTest::keyClick(box, Qt::Key_Delete);
+  EXPECT_EQ(window.Results(), "");
+}
+
 TEST(MainWindow, AppendedTextGoesAtTheEndWithTheCaretAfterItAndNoUndo) {
   WindowUnderTest t;
   WriteBytes(t.ResultsFile(), "first\r\nsecond");
