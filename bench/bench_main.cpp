@@ -29,6 +29,7 @@ int main(int argc, char** argv) {
 
   std::vector<velunar::bench::Figure> figures = velunar::bench::HarvestFigures();
   for (auto& figure : velunar::bench::WindowFigures(self)) figures.push_back(std::move(figure));
+  figures.push_back(velunar::bench::Start10Mb());
   int met = 0;
   int goals = 0;
   for (const auto& figure : figures) {

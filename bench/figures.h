@@ -92,6 +92,8 @@ std::vector<Figure> HarvestRatios(const std::string& name, double goal,
 
 std::vector<Figure> HarvestFigures();
 std::vector<Figure> WindowFigures(const std::string& selfPath);
+// The real program's start to its first paint with a 10 MB results file, against none.
+Figure Start10Mb();
 
 // Entry of the child process that loads a results file for the memory figure.
 int RunLoadChild(const std::string& programDir);

@@ -125,7 +125,7 @@ Figure Load10Mb() {
   const double ratio = MedianRatio(
       7, [&] { opened.push_back(OpenWindow(loaded, pages)); },
       [&] { opened.push_back(OpenWindow(empty, pages)); });
-  return {"load_10mb", ratio, 2.0};
+  return {"load_10mb", ratio, std::nullopt};
 }
 
 // Peak resident kilobytes of a child that opens a window on `dir`, as the child reports
@@ -169,7 +169,7 @@ Figure Memory10Mb(const std::string& self) {
     loaded.push_back(static_cast<double>(ChildPeakKb(self, withFile)));
     empty.push_back(static_cast<double>(ChildPeakKb(self, withoutFile)));
   }
-  return {"memory_10mb", (Median(loaded) - Median(empty)) * 1024 / fileBytes, 6};
+  return {"memory_10mb", (Median(loaded) - Median(empty)) * 1024 / fileBytes, 3};
 }
 
 }  // namespace

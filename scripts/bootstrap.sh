@@ -14,7 +14,7 @@ cd "$(dirname "$0")/.."
 if [ "${1:-}" != --windows ]; then
   exec scripts/install-missing.sh \
     g++ cmake ninja-build pkg-config \
-    qt6-base-dev libgl-dev \
+    qt6-base-dev libgl-dev libqscintilla2-qt6-dev \
     libcurl4-openssl-dev libpcre2-dev ca-certificates \
     libprotobuf-dev protobuf-compiler \
     libgtest-dev libgmock-dev libcpp-httplib-dev libbenchmark-dev \

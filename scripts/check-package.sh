@@ -58,6 +58,9 @@ apt_get install -y -qq "$project/$deb" >"$work/apt-install.log" 2>&1 || {
 }
 dpkg-query -W -f='${Package} ${Version} ${Status}\n' velunar
 dpkg-query -W -f='Depends: ${Depends}\n' velunar
+# The results box is QScintilla's editor; dpkg-shlibdeps finds the library in the binary.
+dpkg-query -W -f='${Depends}' velunar | grep -q 'libqscintilla2-qt6' ||
+  fail "the package does not depend on libqscintilla2-qt6"
 dpkg-query -L velunar | while read -r path; do if [ -f "$path" ]; then echo "$path"; fi; done \
   >"$work/files"
 sed 's/^/  /' "$work/files"

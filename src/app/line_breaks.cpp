@@ -1,5 +1,7 @@
 #include "app/line_breaks.h"
 
+#include <array>
+
 namespace velunar {
 
 std::u16string WithCrLfLineBreaks(std::u16string_view text) {
@@ -22,6 +24,64 @@ std::u16string WithCrLfLineBreaks(std::u16string_view text) {
         out += c;
     }
   }
+  return out;
+}
+
+namespace {
+
+// The bytes that may start a line break in UTF-8: CR, LF, and the lead bytes of U+2028,
+// U+2029 (E2) and of U+FDD0, U+FDD1 (EF). Every other byte is copied in runs.
+constexpr std::array<bool, 256> kMayBreak = [] {
+  std::array<bool, 256> may{};
+  for (const unsigned char b : {0x0D, 0x0A, 0xE2, 0xEF}) may[b] = true;
+  return may;
+}();
+
+}  // namespace
+
+std::string WithCrLfLineBreaks(std::string_view utf8) {
+  std::string out;
+  out.reserve(utf8.size());
+  std::size_t copied = 0;
+  // Copies what comes before the break of `length` bytes at `at`, then CR LF for it.
+  const auto breakAt = [&](std::size_t at, std::size_t length) {
+    out.append(utf8, copied, at - copied);
+    out += "\r\n";
+    copied = at + length;
+  };
+  const auto byteAt = [&](std::size_t at) {
+    return at < utf8.size() ? static_cast<unsigned char>(utf8[at]) : 0;
+  };
+  for (std::size_t i = 0; i < utf8.size(); ++i) {
+    while (i < utf8.size() && !kMayBreak[static_cast<unsigned char>(utf8[i])]) ++i;
+    switch (byteAt(i)) {
+      case '\r':
+        if (byteAt(i + 1) == '\n') {
+          ++i;  // a CR LF stays as it is
+        } else {
+          breakAt(i, 1);
+        }
+        break;
+      case '\n':
+        breakAt(i, 1);
+        break;
+      case 0xE2:  // U+2028 and U+2029: E2 80 A8, E2 80 A9
+        if (byteAt(i + 1) == 0x80 && (byteAt(i + 2) == 0xA8 || byteAt(i + 2) == 0xA9)) {
+          breakAt(i, 3);
+          i += 2;
+        }
+        break;
+      case 0xEF:  // U+FDD0 and U+FDD1: EF B7 90, EF B7 91
+        if (byteAt(i + 1) == 0xB7 && (byteAt(i + 2) == 0x90 || byteAt(i + 2) == 0x91)) {
+          breakAt(i, 3);
+          i += 2;
+        }
+        break;
+      default:  // the end
+        break;
+    }
+  }
+  out.append(utf8, copied);
   return out;
 }
 

@@ -9,5 +9,7 @@ namespace velunar {
 // every read: CR LF, a lone CR, a lone LF, U+2028, U+2029, U+FDD0 and U+FDD1 each become
 // one CR LF; every other character stays as it is.
 std::u16string WithCrLfLineBreaks(std::u16string_view text);
+// The same rule on UTF-8 text; bytes that are no valid UTF-8 stay as they are.
+std::string WithCrLfLineBreaks(std::string_view utf8);
 
 }  // namespace velunar

@@ -386,6 +386,22 @@ std::string Utf16WithMarkToProgram(std::string_view bytes) {
   return Utf16ToProgram(bytes, false);
 }
 
+void AppendUtf8(std::string& out, char32_t cp) {
+  if (cp < 0x800) {
+    out.push_back(static_cast<char>(0xC0 | (cp >> 6)));
+    out.push_back(static_cast<char>(0x80 | (cp & 0x3F)));
+  } else if (cp < 0x10000) {
+    out.push_back(static_cast<char>(0xE0 | (cp >> 12)));
+    out.push_back(static_cast<char>(0x80 | ((cp >> 6) & 0x3F)));
+    out.push_back(static_cast<char>(0x80 | (cp & 0x3F)));
+  } else {
+    out.push_back(static_cast<char>(0xF0 | (cp >> 18)));
+    out.push_back(static_cast<char>(0x80 | ((cp >> 12) & 0x3F)));
+    out.push_back(static_cast<char>(0x80 | ((cp >> 6) & 0x3F)));
+    out.push_back(static_cast<char>(0x80 | (cp & 0x3F)));
+  }
+}
+
 std::string EncodeUtf8(std::u16string_view text) {
   std::string out;
   out.reserve(text.size() + text.size() / 2);
@@ -404,19 +420,7 @@ std::string EncodeUtf8(std::u16string_view text) {
       continue;
     }
     ++i;
-    if (cp < 0x800) {
-      out.push_back(static_cast<char>(0xC0 | (cp >> 6)));
-      out.push_back(static_cast<char>(0x80 | (cp & 0x3F)));
-    } else if (cp < 0x10000) {
-      out.push_back(static_cast<char>(0xE0 | (cp >> 12)));
-      out.push_back(static_cast<char>(0x80 | ((cp >> 6) & 0x3F)));
-      out.push_back(static_cast<char>(0x80 | (cp & 0x3F)));
-    } else {
-      out.push_back(static_cast<char>(0xF0 | (cp >> 18)));
-      out.push_back(static_cast<char>(0x80 | ((cp >> 12) & 0x3F)));
-      out.push_back(static_cast<char>(0x80 | ((cp >> 6) & 0x3F)));
-      out.push_back(static_cast<char>(0x80 | (cp & 0x3F)));
-    }
+    AppendUtf8(out, cp);
   }
   return out;
 }
@@ -497,6 +501,24 @@ std::u16string ToUtf16(std::string_view bytes, Charset from) {
 
 std::string FromUtf16(std::u16string_view text, Charset to) {
   return to == Charset::kUtf8 ? EncodeUtf8(text) : EncodeProgram(text);
+}
+
+std::string ProgramToUtf8(std::string_view bytes) {
+  std::string out;
+  out.reserve(bytes.size() + bytes.size() / 2);
+  std::size_t i = 0;
+  const std::size_t n = bytes.size();
+  while (i < n) {
+    const std::size_t ascii = AsciiBytes(bytes.data() + i, n - i);
+    out.append(bytes.data() + i, ascii);
+    i += ascii;
+    while (i < n && static_cast<unsigned char>(bytes[i]) >= 0x80) {
+      const DecodedChar c = DecodeProgramChar(bytes.data() + i, n - i);
+      i += c.length;
+      AppendUtf8(out, c.cp);
+    }
+  }
+  return out;
 }
 
 std::optional<std::string> ToProgramCharset(std::string_view bytes, std::string_view charsetName) {

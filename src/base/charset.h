@@ -21,6 +21,10 @@ std::u16string ToUtf16(std::string_view bytes, Charset from);
 // few private-use characters it has no code for, becomes "?".
 std::string FromUtf16(std::u16string_view text, Charset to);
 
+// Decodes `bytes` from the program's code page straight into UTF-8: the same as
+// FromUtf16(ToUtf16(bytes, Charset::kProgram), Charset::kUtf8), in one pass.
+std::string ProgramToUtf8(std::string_view bytes);
+
 // Converts `bytes` from the character set named `charsetName` (any case) into the program's
 // code page: UTF-8, GB18030 and its subsets GBK and GB2312, ISO-8859-1, US-ASCII,
 // windows-1252 and UTF-16, by their usual labels. Bytes that are no character there become

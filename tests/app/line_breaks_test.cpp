@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include "base/charset.h"
+
 namespace velunar {
 namespace {
 
@@ -29,6 +31,29 @@ TEST(LineBreaks, EveryKindOfBreakBecomesOneCrLf) {
     EXPECT_EQ(kept, c.kept);
     // Applied again it changes nothing, so every read of a kept box gives the same text.
     EXPECT_EQ(WithCrLfLineBreaks(kept), kept);
+    // On UTF-8 the rule gives the same text.
+    const std::string utf8 = FromUtf16(c.text, Charset::kUtf8);
+    EXPECT_EQ(WithCrLfLineBreaks(std::string_view(utf8)), FromUtf16(c.kept, Charset::kUtf8));
+  }
+}
+
+TEST(LineBreaks, Utf8BytesThatAreNoSeparatorStayAsTheyAre) {
+  const struct {
+    const char* what;
+    std::string text, kept;
+  } cases[] = {
+      {"U+2027 and U+202A beside the separators", "\xE2\x80\xA7\xE2\x80\xAA",
+       "\xE2\x80\xA7\xE2\x80\xAA"},
+      {"U+FDCF and U+FDD2 beside the noncharacters", "\xEF\xB7\x8F\xEF\xB7\x92",
+       "\xEF\xB7\x8F\xEF\xB7\x92"},
+      {"a separator cut off at the end", "a\xE2\x80", "a\xE2\x80"},
+      {"a noncharacter cut off at the end", "a\xEF\xB7", "a\xEF\xB7"},
+      {"a lone lead byte before a break", "\xE2\n\xEF\r", "\xE2\r\n\xEF\r\n"},
+      {"invalid bytes between breaks", "\xFF\r\n\x80\n", "\xFF\r\n\x80\r\n"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    EXPECT_EQ(WithCrLfLineBreaks(std::string_view(c.text)), c.kept);
   }
 }
 

@@ -71,5 +71,26 @@ TEST(CharsetBulkTest, EveryCodePointGoesFromUtf8StraightAsThroughUtf16) {
             FromUtf16(ToUtf16(utf8, Charset::kUtf8), Charset::kProgram));
 }
 
+TEST(CharsetBulkTest, EverySequenceGoesToUtf8StraightAsThroughUtf16) {
+  // Every two-byte sequence, four-byte ones across the whole four-byte space (valid and
+  // unassigned), ASCII between them, and bytes that start nothing, one cut off at the end.
+  std::string run = "a\x80 \xFF";
+  for (int lead = 0x81; lead <= 0xFE; ++lead) {
+    for (int trail = 0x40; trail <= 0xFE; ++trail) {
+      run += static_cast<char>(lead);
+      run += static_cast<char>(trail);
+    }
+    for (int second = 0x30; second <= 0x39; ++second) {
+      for (int third = 0x81; third <= 0xFE; third += 5) {
+        run += {static_cast<char>(lead), static_cast<char>(second), static_cast<char>(third),
+                static_cast<char>(0x30 + (lead + third) % 10)};
+      }
+    }
+    run += "x\r\n";
+  }
+  run += "\x81\x30\x81";
+  EXPECT_EQ(ProgramToUtf8(run), FromUtf16(ToUtf16(run, Charset::kProgram), Charset::kUtf8));
+}
+
 }  // namespace
 }  // namespace velunar::platform

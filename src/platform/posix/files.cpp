@@ -1,11 +1,13 @@
 #include "platform/files.h"
 
 #include <fcntl.h>
+#include <sys/mman.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
 #include <algorithm>
 #include <cerrno>
+#include <cstdint>
 #include <cstdlib>
 #include <random>
 
@@ -74,6 +76,19 @@ bool WriteAllAt(int fd, std::string_view bytes, off_t offset) {
   return true;
 }
 
+// Gives `buffer` room for `bytes`, in huge pages where the system grants them on request:
+// filled in pages of 4 KB, a 10 MB file cost a page fault each, in a virtual machine four
+// times as long as the rest of the read.
+void ReserveInHugePages(ByteString& buffer, std::size_t bytes) {
+  buffer.reserve(bytes);
+  constexpr std::uintptr_t kHugePage = std::uintptr_t{2} << 20;
+  const auto start = reinterpret_cast<std::uintptr_t>(buffer.data());
+  const std::uintptr_t first = (start + kHugePage - 1) & ~(kHugePage - 1);
+  const std::uintptr_t last = (start + buffer.capacity()) & ~(kHugePage - 1);
+  // Only advice: without it the pages are small, nothing else changes.
+  if (first < last) ::madvise(reinterpret_cast<void*>(first), last - first, MADV_HUGEPAGE);
+}
+
 // Reads from the current offset to the end, straight into `content`, sized from the file's
 // length; the byte beyond it shows a file that grew, and files without a length grow it as
 // they go. False with errno set when a read fails; `content` then holds what came.
@@ -84,6 +99,7 @@ bool ReadAll(int fd, ByteString& content) {
   if (::fstat(fd, &st) == 0 && S_ISREG(st.st_mode) && st.st_size > 0) {
     expected = static_cast<std::size_t>(st.st_size);
   }
+  ReserveInHugePages(content, expected + 1);
   content.resize(expected > 0 ? expected + 1 : kMinRoom);
   std::size_t used = 0;
   bool ok = true;

@@ -3,16 +3,11 @@
 #include <QCloseEvent>
 #include <QCoreApplication>
 #include <QGuiApplication>
-#include <QInputMethodEvent>
 #include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
-#include <QMimeData>
-#include <QPlainTextEdit>
 #include <QPushButton>
-#include <QResizeEvent>
 #include <QScreen>
-#include <QTextDocument>
 #include <iterator>
 #include <limits>
 
@@ -23,6 +18,7 @@
 #include "ui/qt/message_box.h"
 #include "ui/qt/qt_color.h"
 #include "ui/qt/qt_text.h"
+#include "ui/qt/results_box.h"
 
 namespace velunar {
 namespace {
@@ -66,62 +62,12 @@ bool IsPlainEsc(const QKeyEvent& key) {
          (key.modifiers() & (Qt::ShiftModifier | Qt::ControlModifier | Qt::AltModifier)) == 0;
 }
 
-QString WithoutZeros(QString text) {
-  return text.remove(QChar::Null);
-}
-
-// 编辑框2. Drops every U+0000 that a paste, a drop, a key or an input method would put in,
-// so that the box never holds one and a saved file always loads back whole.
-class ResultsEdit : public QPlainTextEdit {
- public:
-  using QPlainTextEdit::QPlainTextEdit;
-
- protected:
-  void insertFromMimeData(const QMimeData* source) override {
-    if (!source->hasText() || !source->text().contains(QChar::Null)) {
-      QPlainTextEdit::insertFromMimeData(source);
-      return;
-    }
-    QMimeData clean;
-    clean.setText(WithoutZeros(source->text()));
-    QPlainTextEdit::insertFromMimeData(&clean);
-  }
-
-  void keyPressEvent(QKeyEvent* event) override {
-    if (!event->text().contains(QChar::Null)) {
-      QPlainTextEdit::keyPressEvent(event);
-      return;
-    }
-    QKeyEvent clean(event->type(), event->key(), event->modifiers(), event->nativeScanCode(),
-                    event->nativeVirtualKey(), event->nativeModifiers(),
-                    WithoutZeros(event->text()), event->isAutoRepeat(),
-                    static_cast<quint16>(event->count()), event->device());
-    QPlainTextEdit::keyPressEvent(&clean);
-    event->setAccepted(clean.isAccepted());
-  }
-
-  void inputMethodEvent(QInputMethodEvent* event) override {
-    if (!event->commitString().contains(QChar::Null)) {
-      QPlainTextEdit::inputMethodEvent(event);
-      return;
-    }
-    QInputMethodEvent clean(event->preeditString(), event->attributes());
-    clean.setCommitString(WithoutZeros(event->commitString()), event->replacementStart(),
-                          event->replacementLength());
-    QPlainTextEdit::inputMethodEvent(&clean);
-    event->setAccepted(clean.isAccepted());
-  }
-};
-
-ResultsEdit* MakeBox(QWidget* parent) {
-  auto* box = new ResultsEdit(parent);
+ResultsBox* MakeBox(QWidget* parent) {
+  auto* box = new ResultsBox(parent);
   box->setFrameStyle(QFrame::StyledPanel | QFrame::Sunken);
-  box->setLineWrapMode(QPlainTextEdit::WidgetWidth);
-  box->setWordWrapMode(QTextOption::WrapAtWordBoundaryOrAnywhere);
-  box->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
-  box->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
-  box->setTabChangesFocus(true);
   box->setPalette(EditPalette(box->palette()));
+  box->setPaper(ToQColor(kEditBackgroundColor));
+  box->setColor(ToQColor(kControlTextColor));
   return box;
 }
 
@@ -144,7 +90,6 @@ MainWindow::MainWindow(Settings settings, Transport& transport, QWidget* parent)
   setAutoFillBackground(true);
   BuildControls();
   FitToFrame();
-  SizeResultsBox();
   commands_.OnMainWindowCreated();
 }
 
@@ -176,7 +121,7 @@ QWidget* MainWindow::MakeControl(const ControlLayout& spec) {
       return forumEdit_;
     case ControlRole::kResults:
       resultsEdit_ = MakeBox(this);
-      connect(resultsEdit_->document(), &QTextDocument::contentsChanged, this,
+      connect(resultsEdit_, &QsciScintilla::textChanged, this,
               [this] { resultsEdits_.OnChanged(); });
       return resultsEdit_;
     case ControlRole::kProgress:
@@ -254,19 +199,6 @@ void MainWindow::closeEvent(QCloseEvent* event) {
   QWidget::closeEvent(event);
 }
 
-void MainWindow::SizeResultsBox() {
-  // The box takes its size now, while it is empty, rather than when the window first
-  // shows: a first width lays every line out again and leaves a layout object on each,
-  // which for a large file costs more memory than the text. The events are the ones the
-  // first show would send; the box and its viewport need none then.
-  ensurePolished();
-  for (QWidget* widget : {static_cast<QWidget*>(resultsEdit_), resultsEdit_->viewport()}) {
-    QResizeEvent resize(widget->size(), QSize());
-    QCoreApplication::sendEvent(widget, &resize);
-    widget->setAttribute(Qt::WA_PendingResizeEvent, false);
-  }
-}
-
 int MainWindow::AskInteger(const Text& prompt, const Text& title, int target) {
   return RunIntegerInputBox(this, ToQString(prompt), ToQString(title), target);
 }
@@ -280,16 +212,16 @@ Text MainWindow::ForumName() {
 }
 
 Text MainWindow::Results() {
-  return BoxText(*resultsEdit_);
+  return resultsEdit_->Content();
 }
 
 void MainWindow::SetResults(const Text& text) {
-  SetBoxText(*resultsEdit_, text);
+  resultsEdit_->Replace(text);
   resultsEdits_.OnReplaced();
 }
 
 Text MainWindow::AppendResults(const Text& text) {
-  return resultsEdits_.Appending([&] { return AppendBoxText(*resultsEdit_, text); });
+  return resultsEdits_.Appending([&] { return resultsEdit_->Append(text); });
 }
 
 void MainWindow::SetProgress(const Text& caption) {

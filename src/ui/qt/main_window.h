@@ -22,11 +22,12 @@
 #include "base/types.h"
 
 class QLineEdit;
-class QPlainTextEdit;
 class QPushButton;
 class QLabel;
 
 namespace velunar {
+
+class ResultsBox;
 
 // The program's only window: the controls of kMainWindowControls as Qt widgets, their
 // look, and the wiring of their events to the commands. Each control carries its name as
@@ -65,8 +66,6 @@ class MainWindow : public QWidget, public FrontEnd {
   // A push button whose click runs `command` (see RunCommand).
   QPushButton* CommandButton(const QString& caption, std::function<void()> command);
   QWidget* Control(ControlRole role) const;
-  // Gives the results box its size while it is still empty.
-  void SizeResultsBox();
   // Sizes the client area so that the whole window, frame included, has the fixed size,
   // and centres it; runs again when the window manager's frame becomes known.
   void FitToFrame();
@@ -104,7 +103,7 @@ class MainWindow : public QWidget, public FrontEnd {
   // In the order of kMainWindowControls.
   std::array<QWidget*, std::size(kMainWindowControls)> controls_{};
   QLineEdit* forumEdit_ = nullptr;
-  QPlainTextEdit* resultsEdit_ = nullptr;
+  ResultsBox* resultsEdit_ = nullptr;
   QLabel* progressLabel_ = nullptr;
   bool closed_ = false;
   InputHold inputHold_{*this};

@@ -7,7 +7,6 @@
 #include "base/types.h"
 
 class QLineEdit;
-class QPlainTextEdit;
 
 namespace velunar {
 
@@ -18,14 +17,7 @@ Text ToText(QStringView text);
 // The program's own captions, which are UTF-16 already.
 QString ToQString(std::u16string_view text);
 
-// Edit boxes as the program reads and writes them. A multi-line box gives every line break
-// as CR LF; given text may break its lines with CR LF, CR or LF.
+// A line box's text as the program reads it.
 Text BoxText(const QLineEdit& box);
-Text BoxText(const QPlainTextEdit& box);
-void SetBoxText(QPlainTextEdit& box, const Text& text);
-
-// Appends `text` at the end of the box, puts the caret after it and scrolls it into view;
-// the box's undo does not cover it. Returns the piece as BoxText will give it back.
-Text AppendBoxText(QPlainTextEdit& box, const Text& text);
 
 }  // namespace velunar

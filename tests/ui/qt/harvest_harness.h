@@ -5,7 +5,6 @@
 
 #include <QLabel>
 #include <QLineEdit>
-#include <QPlainTextEdit>
 #include <QPushButton>
 #include <QTemporaryDir>
 #include <QTimer>
@@ -55,7 +54,7 @@ class Harness {
   MainWindow& window() { return *window_; }
   const Settings& settings() const { return settings_; }
   QLabel* Label3() { return window_->findChild<QLabel*>(QStringLiteral("标签3")); }
-  QPlainTextEdit* Box2() { return window_->findChild<QPlainTextEdit*>(QStringLiteral("编辑框2")); }
+  QsciScintilla* Box2() { return ResultsBoxOf(*window_); }
   QStringList progress() const { return progress_; }
 
   // Types the forum name and clicks Extract; a ModalAnswerer answers the dialogs.

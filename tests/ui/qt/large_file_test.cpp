@@ -10,7 +10,6 @@
 
 #include <gtest/gtest.h>
 
-#include <QPlainTextEdit>
 #include <QPushButton>
 #include <algorithm>
 #include <random>

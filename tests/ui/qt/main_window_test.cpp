@@ -5,11 +5,9 @@
 #include <QGuiApplication>
 #include <QLabel>
 #include <QLineEdit>
-#include <QPlainTextEdit>
 #include <QPushButton>
 #include <QScreen>
 #include <QTest>
-#include <QTextDocument>
 #include <filesystem>
 
 #include "support/scoped_env.h"
@@ -35,7 +33,7 @@ QString TextOf(QWidget* w) {
   if (auto* label = qobject_cast<QLabel*>(w)) return label->text();
   if (auto* button = qobject_cast<QPushButton*>(w)) return button->text();
   if (auto* line = qobject_cast<QLineEdit*>(w)) return line->text();
-  if (auto* box = qobject_cast<QPlainTextEdit*>(w)) return box->toPlainText();
+  if (auto* box = qobject_cast<QsciScintilla*>(w)) return box->text();
   if (auto* link = qobject_cast<HyperlinkBox*>(w)) return link->Caption();
   return QStringLiteral("<unknown kind>");
 }
@@ -78,7 +76,7 @@ TEST(MainWindow, HasItsNineControlsInPlace) {
     ASSERT_NE(w, nullptr);
     const bool rightKind[] = {
         qobject_cast<QLabel*>(w) != nullptr, qobject_cast<QLineEdit*>(w) != nullptr,
-        qobject_cast<QPushButton*>(w) != nullptr, qobject_cast<QPlainTextEdit*>(w) != nullptr,
+        qobject_cast<QPushButton*>(w) != nullptr, qobject_cast<QsciScintilla*>(w) != nullptr,
         qobject_cast<HyperlinkBox*>(w) != nullptr};
     EXPECT_TRUE(rightKind[c.kind]);
     EXPECT_EQ(w->parentWidget(), &window);
@@ -168,7 +166,7 @@ TEST(MainWindow, EnterBreaksALineInTheResultsBoxAndDoesNothingElsewhere) {
   EXPECT_EQ(noDialogs.Unexpected(), 0);  // neither Extract nor Save ran
   EXPECT_FALSE(std::filesystem::exists(t.ResultsFile()));
 
-  auto* box = t.Find<QPlainTextEdit>("编辑框2");
+  QsciScintilla* box = t.Box();
   box->setFocus();
   QTest::keyClicks(box, "ab");
   QTest::keyClick(box, Qt::Key_Return);
@@ -177,24 +175,67 @@ TEST(MainWindow, EnterBreaksALineInTheResultsBoxAndDoesNothingElsewhere) {
   EXPECT_FALSE(window.IsClosed());
 }
 
+// The results box answers the keys of a plain text box; the editor's own commands (line
+// duplication and deletion, transposition, case changes, overtype) do nothing.
+TEST(MainWindow, ResultsBoxHasThePlainBoxKeysOnly) {
+  const struct {
+    const char* name;
+    Qt::Key key;
+    Qt::KeyboardModifiers modifiers;
+  } editorOnly[] = {
+      {"Ctrl+D", Qt::Key_D, Qt::ControlModifier},
+      {"Ctrl+L", Qt::Key_L, Qt::ControlModifier},
+      {"Ctrl+Shift+L", Qt::Key_L, Qt::ControlModifier | Qt::ShiftModifier},
+      {"Ctrl+T", Qt::Key_T, Qt::ControlModifier},
+      {"Ctrl+Shift+T", Qt::Key_T, Qt::ControlModifier | Qt::ShiftModifier},
+      {"Ctrl+U", Qt::Key_U, Qt::ControlModifier},
+      {"Ctrl+Shift+U", Qt::Key_U, Qt::ControlModifier | Qt::ShiftModifier},
+      {"Insert", Qt::Key_Insert, Qt::NoModifier},
+  };
+  WindowUnderTest t;
+  MainWindow& window = t.Open();
+  ShowActive(window);
+  QsciScintilla* box = t.Box();
+  box->setFocus();
+  QTest::keyClicks(box, "Ab");
+  QTest::keyClick(box, Qt::Key_Return);
+  QTest::keyClicks(box, "cd");
+  QTest::keyClick(box, Qt::Key_Up);
+  for (const auto& c : editorOnly) {
+    SCOPED_TRACE(c.name);
+    QTest::keyClick(box, c.key, c.modifiers);
+    EXPECT_EQ(window.Results(), "Ab\r\ncd");
+  }
+  // Typing still inserts (Insert did not turn overtype on), and the plain keys work.
+  QTest::keyClick(box, Qt::Key_Home);
+  QTest::keyClicks(box, "x");
+  EXPECT_EQ(window.Results(), "xAb\r\ncd");
+  QTest::keyClick(box, Qt::Key_Z, Qt::ControlModifier);
+  EXPECT_EQ(window.Results(), "Ab\r\ncd");
+  QTest::keyClick(box, Qt::Key_A, Qt::ControlModifier);
+  QTest::keyClick(box, Qt::Key_C, Qt::ControlModifier);
+  EXPECT_EQ(QGuiApplication::clipboard()->text(), QStringLiteral("Ab\r\ncd"));
+  QTest::keyClick(box, Qt::Key_Delete);
+  EXPECT_EQ(window.Results(), "");
+}
+
 TEST(MainWindow, AppendedTextGoesAtTheEndWithTheCaretAfterItAndNoUndo) {
   WindowUnderTest t;
   WriteBytes(t.ResultsFile(), "first\r\nsecond");
   MainWindow& window = t.Open();
-  auto* box = t.Find<QPlainTextEdit>("编辑框2");
+  QsciScintilla* box = t.Box();
   EXPECT_EQ(window.Results(), "first\r\nsecond");  // read once: the appends below extend it
-  QTextCursor atStart = box->textCursor();
-  atStart.movePosition(QTextCursor::Start);
-  box->setTextCursor(atStart);
+  box->setCursorPosition(0, 0);
+  ASSERT_EQ(test::CaretOf(*box), 0);
   window.AppendResults(
       " @"
       "\xC4\xE3");
   window.AppendResults("\r\n");
   window.AppendResults(" @x\ry");
   EXPECT_EQ(window.Results(), "first\r\nsecond @\xC4\xE3\r\n @x\r\ny");
-  EXPECT_EQ(box->toPlainText(), QStringLiteral("first\nsecond @你\n @x\ny"));
-  EXPECT_EQ(box->textCursor().position(), box->document()->characterCount() - 1);
-  EXPECT_FALSE(box->document()->isUndoAvailable());
+  EXPECT_EQ(box->text(), QStringLiteral("first\r\nsecond @你\r\n @x\r\ny"));
+  EXPECT_EQ(test::CaretOf(*box), box->length());
+  EXPECT_FALSE(box->isUndoAvailable());
   // Typing after an append is seen by the next read.
   QTest::keyClicks(box, "z");
   EXPECT_EQ(window.Results(), "first\r\nsecond @\xC4\xE3\r\n @x\r\nyz");

@@ -5,12 +5,8 @@
 #include <QGuiApplication>
 #include <QInputMethodEvent>
 #include <QKeyEvent>
-#include <QPlainTextEdit>
 #include <QPushButton>
 #include <QTest>
-#include <QTextBlock>
-#include <QTextDocument>
-#include <QTextLayout>
 #include <cerrno>
 #include <cstring>
 #include <filesystem>
@@ -28,6 +24,7 @@ using test::FirstDifference;
 using test::ModalAnswerer;
 using test::ReadBytes;
 using test::SeenMessage;
+using test::Shown;
 using test::WindowUnderTest;
 using test::WriteBytes;
 namespace fs = std::filesystem;
@@ -44,11 +41,6 @@ SeenMessage Save(WindowUnderTest& t) {
   EXPECT_TRUE(answerer.AllAnswered());
   EXPECT_EQ(answerer.Unexpected(), 0);
   return seen;
-}
-
-// The box's characters as they are (toPlainText would turn a no-break space into a space).
-QString Shown(const QPlainTextEdit* box) {
-  return box->document()->toRawText().replace(QChar::ParagraphSeparator, u'\n');
 }
 
 TEST(LoadResults, ShowsTheFileUpToItsFirstZeroByteAndLeavesItAlone) {
@@ -79,7 +71,7 @@ TEST(LoadResults, ShowsTheFileUpToItsFirstZeroByteAndLeavesItAlone) {
     WindowUnderTest t;
     if (c.file) WriteBytes(t.ResultsFile(), *c.file);
     MainWindow& window = t.Open();
-    EXPECT_EQ(Shown(t.Find<QPlainTextEdit>("编辑框2")), c.shown);
+    EXPECT_EQ(Shown(*t.Box()), c.shown);
     EXPECT_EQ(window.Results(), c.read);
     EXPECT_EQ(fs::exists(t.ResultsFile()), c.file.has_value());
     if (c.file) {
@@ -116,24 +108,23 @@ TEST(LoadResults, LongFileShowsWholeWithTheCaretAtTheStartAndNothingToUndo) {
     WindowUnderTest t;
     WriteBytes(t.ResultsFile(), file);
     MainWindow& window = t.Open();
-    auto* box = t.Find<QPlainTextEdit>("编辑框2");
+    QsciScintilla* box = t.Box();
     EXPECT_EQ(FirstDifference(window.Results(), read), "");
-    EXPECT_EQ(box->textCursor().position(), 0);
-    EXPECT_FALSE(box->document()->isUndoAvailable());
-    EXPECT_FALSE(box->document()->isModified());
+    EXPECT_EQ(test::CaretOf(*box), 0);
+    EXPECT_FALSE(box->isUndoAvailable());
+    EXPECT_FALSE(box->isModified());
     // Shown, the box wraps the long first line as it does once its wrapping is set anew.
     window.show();
     ASSERT_TRUE(QTest::qWaitForWindowExposed(&window));
-    auto firstLineWidth = [&] {
+    auto firstLineRows = [&] {
       box->viewport()->repaint();
-      const QTextLayout* lines = box->document()->firstBlock().layout();
-      return lines->lineCount() > 1 ? lines->lineAt(0).width() : -1.0;
+      return box->SendScintilla(QsciScintilla::SCI_WRAPCOUNT, 0UL);
     };
-    const qreal loaded = firstLineWidth();
-    box->setLineWrapMode(QPlainTextEdit::NoWrap);
-    box->setLineWrapMode(QPlainTextEdit::WidgetWidth);
-    EXPECT_GT(loaded, 0);
-    EXPECT_EQ(loaded, firstLineWidth());
+    const long loaded = firstLineRows();
+    box->setWrapMode(QsciScintilla::WrapNone);
+    box->setWrapMode(QsciScintilla::WrapWord);
+    EXPECT_GT(loaded, 1);
+    EXPECT_EQ(loaded, firstLineRows());
   }
 }
 
@@ -145,7 +136,7 @@ TEST(SaveResults, WritesTheBoxBytesExactly) {
     t.Open();
     if (!c.pasted.empty()) {
       QGuiApplication::clipboard()->setText(QString::fromStdU16String(c.pasted));
-      t.Find<QPlainTextEdit>("编辑框2")->paste();
+      t.Box()->paste();
     }
     const SeenMessage seen = Save(t);
     EXPECT_EQ(ReadBytes(t.ResultsFile()), c.saved);
@@ -161,7 +152,7 @@ TEST(SaveResults, TypedLinesAreSavedWithCrLfAndNothingAdded) {
   WindowUnderTest t;
   WriteBytes(t.ResultsFile(), "an older and longer content");
   t.Open();
-  auto* box = t.Find<QPlainTextEdit>("编辑框2");
+  QsciScintilla* box = t.Box();
   box->clear();
   Save(t);
   EXPECT_EQ(ReadBytes(t.ResultsFile()), "");
@@ -178,15 +169,15 @@ TEST(SaveResults, TypedLinesAreSavedWithCrLfAndNothingAdded) {
 TEST(SaveResults, ANewWindowShowsWhatWasSaved) {
   WindowUnderTest t;
   MainWindow& first = t.Open();
-  auto* box = t.Find<QPlainTextEdit>("编辑框2");
-  box->setPlainText(QStringLiteral(" @甲 @乙\n @😀\n\n @丙"));
+  QsciScintilla* box = t.Box();
+  box->setText(QStringLiteral(" @甲 @乙\n @😀\n\n @丙"));
   first.AppendResults(" @" + kGbkText);
   Save(t);
-  const QString shown = box->toPlainText();
+  const QString shown = Shown(*box);
   const Text read = first.Results();
 
   t.Open();
-  EXPECT_EQ(t.Find<QPlainTextEdit>("编辑框2")->toPlainText(), shown);
+  EXPECT_EQ(Shown(*t.Box()), shown);
   EXPECT_EQ(t.window->Results(), read);
 }
 
@@ -201,20 +192,20 @@ TEST(ResultsBox, DropsAZeroCharacterTypedOrPasted) {
   const QString withZero = QStringLiteral(" @x") + QChar::Null + QStringLiteral(" @y");
   const struct {
     const char* name;
-    std::function<void(QPlainTextEdit*)> enter;
+    std::function<void(QsciScintilla*)> enter;
   } cases[] = {
       {"pasted",
-       [&](QPlainTextEdit* box) {
+       [&](QsciScintilla* box) {
          QGuiApplication::clipboard()->setText(withZero);
          box->paste();
        }},
       {"typed",
-       [&](QPlainTextEdit* box) {
+       [&](QsciScintilla* box) {
          QKeyEvent key(QEvent::KeyPress, Qt::Key_unknown, Qt::NoModifier, withZero);
          QCoreApplication::sendEvent(box, &key);
        }},
       {"from an input method",
-       [&](QPlainTextEdit* box) {
+       [&](QsciScintilla* box) {
          QInputMethodEvent commit;
          commit.setCommitString(withZero);
          QCoreApplication::sendEvent(box, &commit);
@@ -224,9 +215,9 @@ TEST(ResultsBox, DropsAZeroCharacterTypedOrPasted) {
     SCOPED_TRACE(c.name);
     WindowUnderTest t;
     t.Open();
-    auto* box = t.Find<QPlainTextEdit>("编辑框2");
+    QsciScintilla* box = t.Box();
     c.enter(box);
-    EXPECT_EQ(Shown(box), QStringLiteral(" @x @y"));
+    EXPECT_EQ(Shown(*box), QStringLiteral(" @x @y"));
     EXPECT_EQ(t.window->Results(), " @x @y");
     Save(t);
     EXPECT_EQ(ReadBytes(t.ResultsFile()), " @x @y");
@@ -235,38 +226,34 @@ TEST(ResultsBox, DropsAZeroCharacterTypedOrPasted) {
   }
 }
 
-// The text document keeps these four characters as line or paragraph breaks, never as
-// characters, so a file holding them shows them as line breaks and saves CR LF there:
-// what the box shows, gives and saves stays one text.
+// The program's line-break rule makes each of these four characters a line break on load,
+// so a file holding them shows line breaks and saves CR LF there: what the box shows,
+// gives and saves stays one text.
 TEST(SaveResults, SeparatorsTheBoxKeepsAsBreaksAreSavedAsCrLf) {
   const struct {
     const char* name;
     std::string file;
-    int blocks;  // U+2028 breaks a line inside a paragraph
   } cases[] = {
       {"U+2028",
        "a\x81\x36\xA6\x35"
-       "b",
-       1},
+       "b"},
       {"U+2029",
        "a\x81\x36\xA6\x36"
-       "b",
-       2},
+       "b"},
       {"U+FDD0",
        "a\x84\x30\xFA\x32"
-       "b",
-       2},
+       "b"},
       {"U+FDD1",
        "a\x84\x30\xFA\x33"
-       "b",
-       2},
+       "b"},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.name);
     WindowUnderTest t;
     WriteBytes(t.ResultsFile(), c.file);
     t.Open();
-    EXPECT_EQ(t.Find<QPlainTextEdit>("编辑框2")->blockCount(), c.blocks);
+    EXPECT_EQ(t.Box()->lines(), 2);
+    EXPECT_EQ(Shown(*t.Box()), "a\nb");
     EXPECT_EQ(t.window->Results(), "a\r\nb");
     Save(t);
     EXPECT_EQ(ReadBytes(t.ResultsFile()), "a\r\nb");
@@ -337,7 +324,7 @@ TEST(SaveResults, FailureIsReportedKeepsTheOldFileAndOpensNothing) {
     SCOPED_TRACE(c.name);
     WindowUnderTest t;
     t.Open();
-    t.Find<QPlainTextEdit>("编辑框2")->setPlainText("new");
+    t.Box()->setText("new");
     c.breakIt(t);
     const bool hadFile = fs::is_regular_file(t.ResultsFile());
     const auto before =

@@ -76,7 +76,7 @@ TEST(WindowHarvestTest, SendsOneExactRequestPerPageAndShowsTheProgress) {
   EXPECT_EQ(asked, (QStringList{"请输入你要提取的页数", "请输入你要提取的页数", "从第几页数起：",
                                 "从第几页数起："}));
   EXPECT_TRUE(answers.AllAnswered());
-  EXPECT_EQ(ToText(h.Box2()->toPlainText()), " @A");
+  EXPECT_EQ(ToText(test::Shown(*h.Box2())), " @A");
 }
 
 // The same run as the Windows window test makes, with the same expected bytes.
@@ -156,7 +156,7 @@ TEST(WindowHarvestTest, FollowsARedirectAndSendsTheCookieItSet) {
   EXPECT_EQ(requests[1].target, "/list");
   EXPECT_EQ(requests[1].Header("Cookie"), "sid=42");
   EXPECT_EQ(requests[2].Header("Cookie"), "sid=42");
-  EXPECT_EQ(ToText(h.Box2()->toPlainText()), " @R");
+  EXPECT_EQ(ToText(test::Shown(*h.Box2())), " @R");
 }
 
 TEST(WindowHarvestTest, APageThatFailsOrStallsStillCountsAndTheRunGoesOn) {
@@ -185,7 +185,7 @@ TEST(WindowHarvestTest, APageThatFailsOrStallsStillCountsAndTheRunGoesOn) {
         {test::AnswerInput("3"), test::AnswerInput("0"), test::AnswerMessage(told)});
     h.Extract("f");
     EXPECT_EQ(server.Requests().size(), 3u);
-    EXPECT_EQ(ToText(h.Box2()->toPlainText()), " @P1 @P3");
+    EXPECT_EQ(ToText(test::Shown(*h.Box2())), " @P1 @P3");
     EXPECT_EQ(h.Label3()->text(), QStringLiteral("3/3"));
     // The run says which page failed and why; the client API, asked for that page too,
     // is a closed port.
@@ -218,7 +218,7 @@ TEST(WindowHarvestTest, PagesTheWebPageDoesNotGiveComeFromTheClientApiOrAreTold)
     EXPECT_EQ(answers.Unexpected(), 0);
     EXPECT_EQ(test::WebTargets(server), scenario.webTargets);
     EXPECT_EQ(test::ClientApiRequests(server), scenario.apiRequests);
-    EXPECT_EQ(h.Box2()->toPlainText(), QString::fromStdString(scenario.box));
+    EXPECT_EQ(test::Shown(*h.Box2()), QString::fromStdString(scenario.box));
     QStringList progress = {"标签"};
     for (const std::string& caption : scenario.progress)
       progress << QString::fromStdString(caption);
@@ -261,7 +261,7 @@ TEST(WindowHarvestTest, AppendsEachNewAuthorAsAMentionWithTheLineBreaks) {
           fd, request);
     });
     Harness h(Host(server.port()));
-    SetBoxText(*h.Box2(), ToProgram(c.before));
+    h.Box2()->setText(QString::fromStdString(c.before));
     ModalAnswerer answers = AnswerBoxes(QString::number(c.pages.size()), "0");
     h.Extract("f");
     EXPECT_EQ(h.window().Results(), ToProgram(c.after));

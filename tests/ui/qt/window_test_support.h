@@ -1,5 +1,6 @@
 #pragma once
 
+#include <Qsci/qsciscintilla.h>
 #include <gtest/gtest.h>
 
 #include <QApplication>
@@ -25,6 +26,21 @@
 #include "ui/qt/main_window.h"
 
 namespace velunar::test {
+
+// 编辑框2 of `window`, the results box.
+inline QsciScintilla* ResultsBoxOf(const QWidget& window) {
+  return window.findChild<QsciScintilla*>(QStringLiteral("编辑框2"));
+}
+
+// The box's characters as they are, each CR LF (the box's one line break) as LF.
+inline QString Shown(const QsciScintilla& box) {
+  return box.text().replace(QStringLiteral("\r\n"), QStringLiteral("\n"));
+}
+
+// Where the box's caret is, in bytes of its UTF-8 text.
+inline long CaretOf(const QsciScintilla& box) {
+  return box.SendScintilla(QsciScintilla::SCI_GETCURRENTPOS);
+}
 
 // Answers the program's modal dialogs while the code under test waits in them. Each step
 // gets one newly shown modal widget, in order; a dialog beyond the steps is closed and
@@ -139,6 +155,8 @@ struct WindowUnderTest {
     window = std::make_unique<MainWindow>(settings, pages);
     return *window;
   }
+
+  QsciScintilla* Box() const { return ResultsBoxOf(*window); }
 
   template <class T>
   T* Find(const char* name) const {

@@ -1,0 +1,44 @@
+#pragma once
+
+#include <Qsci/qsciscintilla.h>
+
+#include <string>
+
+#include "base/types.h"
+
+namespace velunar {
+
+// 编辑框2: a Scintilla editor, which keeps its text as UTF-8 in one gap buffer, so that a
+// large results file loads at once, set up as a plain multi-line box: no margins, no
+// lexer, word wrap, CR LF line breaks, and Tab moving the focus. It never holds U+0000: a
+// paste, a drop, a key or an input method that would put one in loses it, so that a saved
+// file always loads back whole.
+class ResultsBox : public QsciScintilla {
+ public:
+  explicit ResultsBox(QWidget* parent);
+
+  // The whole text in the program's code page, every line break (see line_breaks.h) as
+  // CR LF.
+  Text Content() const;
+  // Replaces the text with `text`; the caret goes to the start, nothing can be undone and
+  // the box counts as unmodified.
+  void Replace(const Text& text);
+  // Appends `text` at the end, puts the caret after it and scrolls it into view; the box's
+  // undo does not cover it, nor what came before. Returns the piece as Content gives it.
+  Text Append(const Text& text);
+
+ protected:
+  QByteArray fromMimeData(const QMimeData* source, bool& rectangular) const override;
+  void keyPressEvent(QKeyEvent* event) override;
+  void inputMethodEvent(QInputMethodEvent* event) override;
+  bool focusNextPrevChild(bool next) override;
+  void paintEvent(QPaintEvent* event) override;
+  void focusInEvent(QFocusEvent* event) override;
+  void focusOutEvent(QFocusEvent* event) override;
+
+ private:
+  // Adds UTF-8 text at the end without moving the caret.
+  void AddAtEnd(const std::string& utf8);
+};
+
+}  // namespace velunar
