@@ -23,6 +23,9 @@
 namespace velunar {
 namespace {
 
+// How often a harvest lets the results box paint: more often than the eye follows.
+constexpr auto kBoxPaintInterval = std::chrono::milliseconds(40);
+
 QPalette EditPalette(QPalette pal) {
   pal.setColor(QPalette::Base, ToQColor(kEditBackgroundColor));
   pal.setColor(QPalette::Text, ToQColor(kControlTextColor));
@@ -200,10 +203,12 @@ void MainWindow::closeEvent(QCloseEvent* event) {
 }
 
 int MainWindow::AskInteger(const Text& prompt, const Text& title, int target) {
+  PaintHeldBox(true);
   return RunIntegerInputBox(this, ToQString(prompt), ToQString(title), target);
 }
 
 void MainWindow::ShowMessage(const Text& text) {
+  PaintHeldBox(true);
   ShowMessageBox(ToQString(text));
 }
 
@@ -221,6 +226,7 @@ void MainWindow::SetResults(const Text& text) {
 }
 
 Text MainWindow::AppendResults(const Text& text) {
+  HoldBoxPaint();
   return resultsEdits_.Appending([&] { return resultsEdit_->Append(text); });
 }
 
@@ -243,10 +249,32 @@ void MainWindow::RunCommand(std::function<void()> command) {
     held_.push_back({nullptr, nullptr, std::move(command)});
   } else {
     command();
+    PaintHeldBox(true);
   }
 }
 
+void MainWindow::HoldBoxPaint() {
+  const auto now = std::chrono::steady_clock::now();
+  if (boxPaintHeld_) return;
+  if (now - lastBoxPaint_ < kBoxPaintInterval) {
+    resultsEdit_->setUpdatesEnabled(false);
+    boxPaintHeld_ = true;
+  } else {
+    lastBoxPaint_ = now;
+  }
+}
+
+void MainWindow::PaintHeldBox(bool now) {
+  const auto time = std::chrono::steady_clock::now();
+  if (!boxPaintHeld_ || (!now && time - lastBoxPaint_ < kBoxPaintInterval)) return;
+  // Turning updates back on repaints the whole box.
+  resultsEdit_->setUpdatesEnabled(true);
+  boxPaintHeld_ = false;
+  lastBoxPaint_ = time;
+}
+
 bool MainWindow::HandlePendingInput() {
+  PaintHeldBox(false);
   // First what came while the last page was in flight, in order. A run started from here
   // holds what comes during its own pages behind the rest, so the order stays.
   while (!held_.empty() && !closed_) {
@@ -254,6 +282,7 @@ bool MainWindow::HandlePendingInput() {
     held_.pop_front();
     if (next.command) {
       next.command();
+      PaintHeldBox(true);
     } else if (next.receiver) {
       QCoreApplication::sendEvent(next.receiver, next.event.get());
     }
@@ -264,6 +293,7 @@ bool MainWindow::HandlePendingInput() {
 }
 
 bool MainWindow::KeepWaiting() {
+  PaintHeldBox(false);
   // Input from the window system goes through the filter too, so that Esc closes at once.
   QCoreApplication::instance()->installEventFilter(&inputHold_);
   waiting_ = true;

@@ -6,6 +6,7 @@
 #include <QPointer>
 #include <QWidget>
 #include <array>
+#include <chrono>
 #include <cstdint>
 #include <deque>
 #include <functional>
@@ -77,6 +78,13 @@ class MainWindow : public QWidget, public FrontEnd {
   // a click can also come past the input, by a queued call or a timer (an accessibility
   // tool's press animates the button first).
   void RunCommand(std::function<void()> command);
+  // A harvest appends to the box after every page, which over a fast line comes many
+  // times a second, and a paint of the box's visible lines costs about as much as a page.
+  // So while the box changes that way it is painted at most every kBoxPaintInterval:
+  // HoldBoxPaint before an append, PaintHeldBox where the window may paint (when the
+  // interval is over, or at once when `now`).
+  void HoldBoxPaint();
+  void PaintHeldBox(bool now);
 
   // Sees every event of the program while a page is in flight.
   class InputHold : public QObject {
@@ -111,6 +119,8 @@ class MainWindow : public QWidget, public FrontEnd {
   std::deque<HeldEvent> held_;
   std::optional<QMargins> frameMargins_;
   ResultsEditCounter resultsEdits_;
+  std::chrono::steady_clock::time_point lastBoxPaint_{};
+  bool boxPaintHeld_ = false;
 };
 
 }  // namespace velunar
