@@ -265,6 +265,8 @@ TEST(WindowHarvestTest, AppendsEachNewAuthorAsAMentionWithTheLineBreaks) {
     ModalAnswerer answers = AnswerBoxes(QString::number(c.pages.size()), "0");
     h.Extract("f");
     EXPECT_EQ(h.window().Results(), ToProgram(c.after));
+    // Pages that come fast hold the box's paint; the run's end lets it paint again.
+    EXPECT_TRUE(h.Box2()->updatesEnabled());
   }
 }
 
