@@ -1,22 +1,11 @@
 #include "text/page_items.h"
 
-#include <cstring>
-
 #include "base/charset.h"
 #include "text/extract.h"
 #include "text/page_text.h"
 
 namespace velunar {
 namespace {
-
-// The UTF-8 page up to its first zero byte, as PageText cuts it.
-std::string_view UpToZero(std::string_view body) {
-  const void* zero = std::memchr(body.data(), '\0', body.size());
-  return zero == nullptr
-             ? body
-             : body.substr(0,
-                           static_cast<std::size_t>(static_cast<const char*>(zero) - body.data()));
-}
 
 TextArray Utf8ItemsBetween(std::string_view page, std::string_view left, char right) {
   TextArray items;
@@ -44,7 +33,9 @@ TextArray Utf8ItemsBetween(std::string_view page, std::string_view left, char ri
 TextArray PageItemsBetween(std::string_view body, std::string_view headerCharset,
                            std::string_view leftUtf8, char right) {
   const std::string charset = PageCharset(body, headerCharset);
-  if (IsUtf8Label(charset)) return Utf8ItemsBetween(UpToZero(body), leftUtf8, right);
+  // PageText cuts the page at its first zero byte.
+  if (IsUtf8Label(charset))
+    return Utf8ItemsBetween(body.substr(0, body.find('\0')), leftUtf8, right);
   TextArray items;
   ExtractAllBetween(PageText(ByteString(body), charset),
                     FromUtf16(ToUtf16(leftUtf8, Charset::kUtf8), Charset::kProgram), Text(1, right),

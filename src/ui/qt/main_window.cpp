@@ -254,8 +254,8 @@ void MainWindow::RunCommand(std::function<void()> command) {
 }
 
 void MainWindow::HoldBoxPaint() {
-  const auto now = std::chrono::steady_clock::now();
   if (boxPaintHeld_) return;
+  const auto now = std::chrono::steady_clock::now();
   if (now - lastBoxPaint_ < kBoxPaintInterval) {
     resultsEdit_->setUpdatesEnabled(false);
     boxPaintHeld_ = true;
@@ -264,9 +264,10 @@ void MainWindow::HoldBoxPaint() {
   }
 }
 
-void MainWindow::PaintHeldBox(bool now) {
+void MainWindow::PaintHeldBox(bool atOnce) {
+  if (!boxPaintHeld_) return;
   const auto time = std::chrono::steady_clock::now();
-  if (!boxPaintHeld_ || (!now && time - lastBoxPaint_ < kBoxPaintInterval)) return;
+  if (!atOnce && time - lastBoxPaint_ < kBoxPaintInterval) return;
   // Turning updates back on repaints the whole box.
   resultsEdit_->setUpdatesEnabled(true);
   boxPaintHeld_ = false;

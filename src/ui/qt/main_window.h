@@ -82,9 +82,9 @@ class MainWindow : public QWidget, public FrontEnd {
   // times a second, and a paint of the box's visible lines costs about as much as a page.
   // So while the box changes that way it is painted at most every kBoxPaintInterval:
   // HoldBoxPaint before an append, PaintHeldBox where the window may paint (when the
-  // interval is over, or at once when `now`).
+  // interval is over, or `atOnce`).
   void HoldBoxPaint();
-  void PaintHeldBox(bool now);
+  void PaintHeldBox(bool atOnce);
 
   // Sees every event of the program while a page is in flight.
   class InputHold : public QObject {
