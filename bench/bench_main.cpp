@@ -1,9 +1,12 @@
-// Runs every benchmark and prints one line per figure, then how many goals were met.
-// Exits 0 either way: the figures are for reading, not for failing a build.
+// Runs the benchmarks and prints one line per figure, then how many goals were met. With
+// arguments, runs only the groups named ("harvest", "window", "load", "start"); without,
+// all of them. Exits 0 either way: the figures are for reading, not for failing a build.
 
 #include <QApplication>
+#include <algorithm>
 #include <cstdio>
 #include <string>
+#include <vector>
 
 #include "figures.h"
 
@@ -27,9 +30,18 @@ int main(int argc, char** argv) {
     return velunar::bench::RunLoadChild(argv[2]);
   }
 
-  std::vector<velunar::bench::Figure> figures = velunar::bench::HarvestFigures();
-  for (auto& figure : velunar::bench::WindowFigures(self)) figures.push_back(std::move(figure));
-  figures.push_back(velunar::bench::Start10Mb());
+  const std::vector<std::string> groups(argv + 1, argv + argc);
+  const auto wanted = [&](const std::string& group) {
+    return groups.empty() || std::find(groups.begin(), groups.end(), group) != groups.end();
+  };
+  std::vector<velunar::bench::Figure> figures;
+  if (wanted("harvest")) figures = velunar::bench::HarvestFigures();
+  const auto add = [&](std::vector<velunar::bench::Figure> more) {
+    for (auto& figure : more) figures.push_back(std::move(figure));
+  };
+  if (wanted("window")) add(velunar::bench::WindowHarvestFigures());
+  if (wanted("load")) add(velunar::bench::LoadFigures(self));
+  if (wanted("start")) figures.push_back(velunar::bench::Start10Mb());
   int met = 0;
   int goals = 0;
   for (const auto& figure : figures) {

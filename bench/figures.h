@@ -91,7 +91,9 @@ std::vector<Figure> HarvestRatios(const std::string& name, double goal,
                                   int pages);
 
 std::vector<Figure> HarvestFigures();
-std::vector<Figure> WindowFigures(const std::string& selfPath);
+std::vector<Figure> WindowHarvestFigures();
+// The window made with a 10 MB results file against without, in time and in memory.
+std::vector<Figure> LoadFigures(const std::string& selfPath);
 // The real program's start to its first paint with a 10 MB results file, against none.
 Figure Start10Mb();
 

@@ -76,32 +76,67 @@ Settings BenchSettings(const QTemporaryDir& dir) {
   return settings;
 }
 
-std::vector<Figure> WindowHarvestVsFetch() {
-  const std::vector<std::string> pages = PageVariants(ForumPageUtf8(), kPages);
-  PageServer server(pages, kThreadsPerPage);
-  const std::string host = server.Host();
-  return HarvestRatios(
-      "window_harvest_vs_fetch", 1.5,
-      [&] {
-        QTemporaryDir dir;
-        Settings settings = BenchSettings(dir);
-        settings.forumHost = host;
-        HttpClientTransport source(settings.timeouts);
-        MainWindow window(settings, source);
-        window.show();
-        window.findChild<QLineEdit*>(QStringLiteral("编辑框1"))->setText(QStringLiteral("bench"));
-        InputAnswerer answerer({QString::number(kPages), QStringLiteral("0")});
-        window.findChild<QPushButton*>(QStringLiteral("按钮1"))->click();
-        if (window.Results().empty()) throw std::runtime_error("the window harvested nothing");
-      },
-      server, kPages);
-}
+}  // namespace
+
+namespace {
 
 void WriteResultsFile(const QTemporaryDir& dir) {
   std::ofstream out(dir.filePath(QStringLiteral("tieba.txt")).toStdString(), std::ios::binary);
   const std::string content = ResultsFile(kResultsFileBytes);
   out.write(content.data(), static_cast<std::streamsize>(content.size()));
 }
+
+// Seconds that a harvest of every page from `host` takes through a shown window on `dir`,
+// from the click on 提取 to the end of the run; the window's making stays out.
+double WindowHarvestSeconds(const QTemporaryDir& dir, const std::string& host) {
+  Settings settings = BenchSettings(dir);
+  settings.forumHost = host;
+  HttpClientTransport source(settings.timeouts);
+  MainWindow window(settings, source);
+  window.show();
+  QCoreApplication::processEvents();
+  const std::size_t before = window.Results().size();
+  window.findChild<QLineEdit*>(QStringLiteral("编辑框1"))->setText(QStringLiteral("bench"));
+  InputAnswerer answerer({QString::number(kPages), QStringLiteral("0")});
+  const double seconds =
+      Seconds([&] { window.findChild<QPushButton*>(QStringLiteral("按钮1"))->click(); });
+  if (window.Results().size() <= before) throw std::runtime_error("the window harvested nothing");
+  return seconds;
+}
+
+// The window's harvest into a box that holds a 10 MB results file against one into an
+// empty box: what the box's size adds to each page.
+Figure WindowBoxScaling(const std::string& host) {
+  QTemporaryDir withFile;
+  QTemporaryDir withoutFile;
+  WriteResultsFile(withFile);
+  std::vector<double> full;
+  std::vector<double> empty;
+  for (int round = 0; round < 5; ++round) {
+    full.push_back(WindowHarvestSeconds(withFile, host));
+    empty.push_back(WindowHarvestSeconds(withoutFile, host));
+  }
+  return {"window_box_scaling", Median(full) / Median(empty), std::nullopt};
+}
+
+}  // namespace
+
+std::vector<Figure> WindowHarvestFigures() {
+  const std::vector<std::string> pages = PageVariants(ForumPageUtf8(), kPages);
+  PageServer server(pages, kThreadsPerPage);
+  const std::string host = server.Host();
+  std::vector<Figure> figures = HarvestRatios(
+      "window_harvest_vs_fetch", 1.5,
+      [&] {
+        QTemporaryDir dir;
+        WindowHarvestSeconds(dir, host);
+      },
+      server, kPages);
+  figures.push_back(WindowBoxScaling(host));
+  return figures;
+}
+
+namespace {
 
 // Makes and shows a window on `dir` and lets it paint; gives the window to the caller so
 // that its destruction stays out of the timing.
@@ -187,11 +222,8 @@ int RunLoadChild(const std::string& programDir) {
   return window->isVisible() ? 0 : 1;
 }
 
-std::vector<Figure> WindowFigures(const std::string& selfPath) {
-  std::vector<Figure> figures = WindowHarvestVsFetch();
-  figures.push_back(Load10Mb());
-  figures.push_back(Memory10Mb(selfPath));
-  return figures;
+std::vector<Figure> LoadFigures(const std::string& selfPath) {
+  return {Load10Mb(), Memory10Mb(selfPath)};
 }
 
 }  // namespace velunar::bench

@@ -3,6 +3,7 @@
 #include <Qsci/qscicommand.h>
 #include <Qsci/qscicommandset.h>
 
+#include <QAccessible>
 #include <QInputMethodEvent>
 #include <QKeyEvent>
 #include <QMimeData>
@@ -147,7 +148,13 @@ Text ResultsBox::Append(const Text& text) {
   const std::string piece = BoxBytes(text);
   // Dropping the undo history keeps it from undoing into a state the program never saw.
   SendScintilla(SCI_SETUNDOCOLLECTION, 0L);
+  // QScintilla turns each change note into an accessibility event, counting every
+  // character before the change to place it: with nobody listening, an append to a large
+  // box would cost that count each time for nothing.
+  const long events = SendScintilla(SCI_GETMODEVENTMASK);
+  if (!QAccessible::isActive()) SendScintilla(SCI_SETMODEVENTMASK, 0L);
   AddAtEnd(piece);
+  SendScintilla(SCI_SETMODEVENTMASK, events);
   SendScintilla(SCI_EMPTYUNDOBUFFER);
   SendScintilla(SCI_SETUNDOCOLLECTION, 1L);
   SendScintilla(SCI_GOTOPOS, SendScintilla(SCI_GETLENGTH));
