@@ -12,12 +12,19 @@
 
 #include "app/line_breaks.h"
 #include "base/charset.h"
+#include "ui/qt/results_box_accessible.h"
 
 namespace velunar {
 namespace {
 
 QString WithoutZeros(QString text) {
   return text.remove(QChar::Null);
+}
+
+// Typed or pasted text as the box keeps it: without U+0000, every line break as CR LF.
+std::string TypedBytes(const QString& text) {
+  const QByteArray utf8 = WithoutZeros(text).toUtf8();
+  return WithCrLfLineBreaks(std::string_view(utf8.constData(), utf8.size()));
 }
 
 // Text in the program's code page as the box keeps it: UTF-8, every line break as CR LF.
@@ -88,6 +95,8 @@ void KeepPlainBoxKeys(QsciCommandSet& commands) {
 }  // namespace
 
 ResultsBox::ResultsBox(QWidget* parent) : QsciScintilla(parent) {
+  static const bool accessible = (QAccessible::installFactory(ResultsBoxAccessibleFactory), true);
+  (void)accessible;
   // A document without a style byte beside each text byte: nothing here is styled.
   const long document =
       SendScintilla(SCI_CREATEDOCUMENT, 0UL, static_cast<long>(SC_DOCUMENTOPTION_STYLES_NONE));
@@ -103,6 +112,7 @@ ResultsBox::ResultsBox(QWidget* parent) : QsciScintilla(parent) {
   SendScintilla(SCI_SETHSCROLLBAR, 0L);
   setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
   KeepPlainBoxKeys(*standardCommands());
+  connect(this, &QsciScintillaBase::SCN_UPDATEUI, this, [this] { NoteCaret(); });
 }
 
 Text ResultsBox::Content() const {
@@ -161,11 +171,71 @@ Text ResultsBox::Append(const Text& text) {
   return ProgramText(piece);
 }
 
+void ResultsBox::NeedUtf16Index() const {
+  if (utf16Index_) return;
+  SendScintilla(SCI_ALLOCATELINECHARACTERINDEX,
+                static_cast<unsigned long>(SC_LINECHARACTERINDEX_UTF16));
+  utf16Index_ = true;
+}
+
+int ResultsBox::Utf16Offset(long position) const {
+  NeedUtf16Index();
+  const auto line = static_cast<unsigned long>(
+      SendScintilla(SCI_LINEFROMPOSITION, static_cast<unsigned long>(position)));
+  const long lineStart = SendScintilla(SCI_POSITIONFROMLINE, line);
+  return static_cast<int>(
+      SendScintilla(SCI_INDEXPOSITIONFROMLINE, line, SC_LINECHARACTERINDEX_UTF16) +
+      SendScintilla(SCI_COUNTCODEUNITS, static_cast<unsigned long>(lineStart), position));
+}
+
+long ResultsBox::PositionOfUtf16(int offset) const {
+  NeedUtf16Index();
+  const long length = SendScintilla(SCI_GETLENGTH);
+  if (offset <= 0) return 0;
+  const auto line = static_cast<unsigned long>(SendScintilla(
+      SCI_LINEFROMINDEXPOSITION, static_cast<unsigned long>(offset), SC_LINECHARACTERINDEX_UTF16));
+  long units = offset - SendScintilla(SCI_INDEXPOSITIONFROMLINE, line, SC_LINECHARACTERINDEX_UTF16);
+  long position = SendScintilla(SCI_POSITIONFROMLINE, line);
+  // Character by character along the line: an offset inside a surrogate pair or between
+  // CR and LF is taken as the start of what holds it.
+  while (units > 0 && position < length) {
+    const long next = SendScintilla(SCI_POSITIONAFTER, static_cast<unsigned long>(position));
+    const long width =
+        SendScintilla(SCI_COUNTCODEUNITS, static_cast<unsigned long>(position), next);
+    if (width > units) break;
+    units -= width;
+    position = next;
+  }
+  return position;
+}
+
+QString ResultsBox::TextBetween(long from, long to) const {
+  if (to <= from) return {};
+  // A pointer to just this range, so that the editor need not close its gap for the rest.
+  const auto* bytes = reinterpret_cast<const char*>(
+      SendScintilla(SCI_GETRANGEPOINTER, static_cast<unsigned long>(from), to - from));
+  return QString::fromUtf8(bytes, to - from);
+}
+
+void ResultsBox::ReplaceTyped(long from, long to, const QString& text) {
+  const std::string bytes = TypedBytes(text);
+  SendScintilla(SCI_SETTARGETRANGE, static_cast<unsigned long>(from), to);
+  SendScintilla(SCI_REPLACETARGET, static_cast<unsigned long>(bytes.size()), bytes.c_str());
+}
+
+void ResultsBox::NoteCaret() {
+  if (!QAccessible::isActive()) return;
+  const int caret = Utf16Offset(SendScintilla(SCI_GETCURRENTPOS));
+  if (caret == notedCaret_) return;
+  notedCaret_ = caret;
+  QAccessibleTextCursorEvent event(this, caret);
+  QAccessible::updateAccessibility(&event);
+}
+
 QByteArray ResultsBox::fromMimeData(const QMimeData* source, bool& rectangular) const {
   rectangular = false;
-  const QByteArray utf8 = WithoutZeros(source->text()).toUtf8();
-  const std::string broken = WithCrLfLineBreaks(std::string_view(utf8.constData(), utf8.size()));
-  return {broken.data(), static_cast<qsizetype>(broken.size())};
+  const std::string bytes = TypedBytes(source->text());
+  return {bytes.data(), static_cast<qsizetype>(bytes.size())};
 }
 
 void ResultsBox::keyPressEvent(QKeyEvent* event) {

@@ -27,6 +27,16 @@ class ResultsBox : public QsciScintilla {
   // undo does not cover it, nor what came before. Returns the piece as Content gives it.
   Text Append(const Text& text);
 
+  // Where byte `position` of the text is in UTF-16 code units, as assistive tools count,
+  // and back (an offset out of the text is taken as its nearest end).
+  int Utf16Offset(long position) const;
+  long PositionOfUtf16(int offset) const;
+  // The text between two byte positions.
+  QString TextBetween(long from, long to) const;
+  // Puts `text` in place of the bytes from `from` to `to` as if it were typed: without
+  // U+0000, every line break as CR LF.
+  void ReplaceTyped(long from, long to, const QString& text);
+
  protected:
   QByteArray fromMimeData(const QMimeData* source, bool& rectangular) const override;
   void keyPressEvent(QKeyEvent* event) override;
@@ -39,6 +49,14 @@ class ResultsBox : public QsciScintilla {
  private:
   // Adds UTF-8 text at the end without moving the caret.
   void AddAtEnd(const std::string& utf8);
+  // The UTF-16 line index that Utf16Offset and PositionOfUtf16 look up; made on first use,
+  // so that the box keeps none while nobody asks.
+  void NeedUtf16Index() const;
+  // Tells a listening assistive tool where the caret went.
+  void NoteCaret();
+
+  mutable bool utf16Index_ = false;
+  int notedCaret_ = -1;
 };
 
 }  // namespace velunar
