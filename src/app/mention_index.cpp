@@ -26,21 +26,23 @@ std::size_t MentionIndex::FindSlot(std::string_view head, std::size_t hash) cons
   return i;
 }
 
-void MentionIndex::Index(std::size_t pos, std::size_t headLength) {
+void MentionIndex::Reserve(std::size_t count) {
   // At most half the slots are taken, so that a probe mostly ends at the first.
-  if ((heads_ + 1) * 2 > slots_.size()) {
-    std::vector<Slot> old(std::max<std::size_t>(64, slots_.size() * 2));
-    old.swap(slots_);
-    for (const Slot& slot : old) {
-      if (slot.at == 0) continue;
-      std::size_t i = slot.tag & (slots_.size() - 1);
-      while (slots_[i].at != 0) i = (i + 1) & (slots_.size() - 1);
-      slots_[i] = slot;
-    }
+  std::size_t size = std::max<std::size_t>(64, slots_.size());
+  while ((heads_ + count) * 2 > size) size *= 2;
+  if (size == slots_.size()) return;
+  std::vector<Slot> old(size);
+  old.swap(slots_);
+  for (const Slot& slot : old) {
+    if (slot.at == 0) continue;
+    std::size_t i = slot.tag & (size - 1);
+    while (slots_[i].at != 0) i = (i + 1) & (size - 1);
+    slots_[i] = slot;
   }
-  const std::string_view head(box_.data() + pos + 1, headLength);
-  const std::size_t hash = HeadHash(head);
-  Slot& slot = slots_[FindSlot(head, hash)];
+}
+
+void MentionIndex::Index(std::size_t pos, std::size_t headLength, std::size_t hash) {
+  Slot& slot = slots_[FindSlot(std::string_view(box_.data() + pos + 1, headLength), hash)];
   ats_.push_back({pos, headLength, slot.at == 0 ? std::string::npos : slot.at - 1});
   if (slot.at == 0) ++heads_;
   slot = {static_cast<std::uint32_t>(hash), static_cast<std::uint32_t>(ats_.size())};
@@ -57,12 +59,27 @@ void MentionIndex::CatchUp() {
     if (c == '@' && highRun_ % 2 == 0) {
       waitingAts_.push_back(scannedTo_);
     } else if (IsMentionEnd(c)) {
-      for (const std::size_t at : waitingAts_) Index(at, scannedTo_ - at - 1);
+      for (const std::size_t at : waitingAts_) found_.push_back({at, scannedTo_ - at - 1, 0});
       waitingAts_.clear();
       indexedTo_ = scannedTo_ + 1;
     }
     highRun_ = IsLeadByte(c) ? highRun_ + 1 : 0;
   }
+  if (found_.empty()) return;
+  Reserve(found_.size());
+  for (Found& head : found_) {
+    head.hash = HeadHash(std::string_view(box_.data() + head.pos + 1, head.headLength));
+    __builtin_prefetch(&slots_[head.hash & (slots_.size() - 1)]);
+  }
+  for (const Found& head : found_) Index(head.pos, head.headLength, head.hash);
+  found_.clear();
+}
+
+void MentionIndex::Prefetch(std::string_view name) {
+  CatchUp();
+  if (slots_.empty()) return;
+  const std::string_view head = name.substr(0, name.find_first_of(kMentionEnds));
+  __builtin_prefetch(&slots_[HeadHash(head) & (slots_.size() - 1)]);
 }
 
 bool MentionIndex::Holds(std::string_view name) {

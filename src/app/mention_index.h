@@ -21,6 +21,9 @@ class MentionIndex {
   const Text& Box() const { return box_; }
   void Append(std::string_view piece) { box_ += piece; }
   bool Holds(std::string_view name);
+  // Starts loading what Holds(name) will read first, so that the lookups of several names
+  // in a large box wait for memory side by side rather than one after the other.
+  void Prefetch(std::string_view name);
 
  private:
   // An indexed "@", the length of its head, and the one before it with the same head
@@ -42,8 +45,10 @@ class MentionIndex {
   std::string_view HeadAt(std::size_t at) const;
   // The slot of `head`, or the free slot where it would go.
   std::size_t FindSlot(std::string_view head, std::size_t hash) const;
-  // Indexes the "@" at `pos`, whose head is `headLength` bytes long.
-  void Index(std::size_t pos, std::size_t headLength);
+  // Makes room for `count` more heads.
+  void Reserve(std::size_t count);
+  // Indexes the "@" at `pos`, whose head is `headLength` bytes long and hashes to `hash`.
+  void Index(std::size_t pos, std::size_t headLength, std::size_t hash);
   // Indexes every "@" that a space, CR or LF after it has made a whole mention.
   void CatchUp();
 
@@ -62,6 +67,13 @@ class MentionIndex {
   std::size_t scannedTo_ = 0;
   std::size_t highRun_ = 0;
   std::vector<std::size_t> waitingAts_;
+  // The "@"s a catch-up has found whole, before they go into the table.
+  struct Found {
+    std::size_t pos;
+    std::size_t headLength;
+    std::size_t hash;
+  };
+  std::vector<Found> found_;
 };
 
 }  // namespace velunar

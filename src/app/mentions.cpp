@@ -56,6 +56,14 @@ Text MentionsToAppend(std::string_view box, const TextArray& names) {
 }
 
 Text MentionsToAppend(MentionIndex& box, const TextArray& names) {
+  // Every name is sent ahead into the box's index first: in a large box, looking each up
+  // in turn would wait for memory once a name.
+  std::vector<Text> shownNames;
+  shownNames.reserve(names.size());
+  for (const Text& name : names) {
+    shownNames.push_back(MentionName(name));
+    box.Prefetch(shownNames.back());
+  }
   MentionIndex added;
   const auto present = [&](const Text& name) {
     if (box.Holds(name) || added.Holds(name)) return true;
@@ -65,8 +73,7 @@ Text MentionsToAppend(MentionIndex& box, const TextArray& names) {
            HoldsAcross(box.Box(), added.Box(), name);
   };
   int lineCounter = 1;
-  for (const Text& name : names) {
-    const Text shown = MentionName(name);
+  for (const Text& shown : shownNames) {
     if (!shown.empty() && !present(shown)) {
       added.Append(" @");
       added.Append(shown);
