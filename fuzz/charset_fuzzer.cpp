@@ -44,6 +44,9 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     CheckUnits(units, charset);
   }
 
+  // The direct way from the code page to UTF-8 agrees with the way through UTF-16.
+  FUZZ_CHECK(ProgramToUtf8(bytes) == FromUtf16(ToUtf16(bytes, Charset::kProgram), Charset::kUtf8));
+
   // Named conversions into the program's code page.
   const std::optional<std::string> fromUtf8 = ToProgramCharset(bytes, "utf-8");
   FUZZ_CHECK(fromUtf8 == FromUtf16(ToUtf16(bytes, Charset::kUtf8), Charset::kProgram));

@@ -11,5 +11,7 @@ namespace velunar {
 std::u16string WithCrLfLineBreaks(std::u16string_view text);
 // The same rule on UTF-8 text; bytes that are no valid UTF-8 stay as they are.
 std::string WithCrLfLineBreaks(std::string_view utf8);
+// The same, taking the text over: text that needs no change comes back as it is, uncopied.
+std::string WithCrLfLineBreaks(std::string&& utf8);
 
 }  // namespace velunar

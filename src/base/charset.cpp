@@ -386,20 +386,49 @@ std::string Utf16WithMarkToProgram(std::string_view bytes) {
   return Utf16ToProgram(bytes, false);
 }
 
-void AppendUtf8(std::string& out, char32_t cp) {
+// Writes the UTF-8 of `cp` (from 0x80 on) at `out`, which has room for four bytes; gives
+// the number of bytes written.
+std::size_t WriteUtf8(char* out, char32_t cp) {
   if (cp < 0x800) {
-    out.push_back(static_cast<char>(0xC0 | (cp >> 6)));
-    out.push_back(static_cast<char>(0x80 | (cp & 0x3F)));
-  } else if (cp < 0x10000) {
-    out.push_back(static_cast<char>(0xE0 | (cp >> 12)));
-    out.push_back(static_cast<char>(0x80 | ((cp >> 6) & 0x3F)));
-    out.push_back(static_cast<char>(0x80 | (cp & 0x3F)));
-  } else {
-    out.push_back(static_cast<char>(0xF0 | (cp >> 18)));
-    out.push_back(static_cast<char>(0x80 | ((cp >> 12) & 0x3F)));
-    out.push_back(static_cast<char>(0x80 | ((cp >> 6) & 0x3F)));
-    out.push_back(static_cast<char>(0x80 | (cp & 0x3F)));
+    out[0] = static_cast<char>(0xC0 | (cp >> 6));
+    out[1] = static_cast<char>(0x80 | (cp & 0x3F));
+    return 2;
   }
+  if (cp < 0x10000) {
+    out[0] = static_cast<char>(0xE0 | (cp >> 12));
+    out[1] = static_cast<char>(0x80 | ((cp >> 6) & 0x3F));
+    out[2] = static_cast<char>(0x80 | (cp & 0x3F));
+    return 3;
+  }
+  out[0] = static_cast<char>(0xF0 | (cp >> 18));
+  out[1] = static_cast<char>(0x80 | ((cp >> 12) & 0x3F));
+  out[2] = static_cast<char>(0x80 | ((cp >> 6) & 0x3F));
+  out[3] = static_cast<char>(0x80 | (cp & 0x3F));
+  return 4;
+}
+
+void AppendUtf8(std::string& out, char32_t cp) {
+  char bytes[4];
+  out.append(bytes, WriteUtf8(bytes, cp));
+}
+
+// The UTF-8 of the character of each two-byte sequence, up to three bytes with their count
+// in the top byte; 0 for a pair that is no character or one beyond the BMP. Made once: a
+// results file is mostly such pairs, and this turns each into one lookup.
+const std::array<std::uint32_t, kPairs.size()>& PairUtf8() {
+  static const auto table = [] {
+    std::array<std::uint32_t, kPairs.size()> utf8{};
+    for (std::size_t slot = 0; slot < kPairs.size(); ++slot) {
+      const char16_t unit = kPairs[slot];
+      if (unit == 0 || (unit >= 0xD800 && unit <= 0xDFFF)) continue;
+      unsigned char bytes[4] = {};
+      const std::size_t length = WriteUtf8(reinterpret_cast<char*>(bytes), unit);
+      utf8[slot] =
+          bytes[0] | bytes[1] << 8 | bytes[2] << 16 | static_cast<std::uint32_t>(length) << 24;
+    }
+    return utf8;
+  }();
+  return table;
 }
 
 std::string EncodeUtf8(std::u16string_view text) {
@@ -504,20 +533,42 @@ std::string FromUtf16(std::u16string_view text, Charset to) {
 }
 
 std::string ProgramToUtf8(std::string_view bytes) {
-  std::string out;
-  out.reserve(bytes.size() + bytes.size() / 2);
-  std::size_t i = 0;
+  const auto& pairs = PairUtf8();
+  const auto* in = reinterpret_cast<const unsigned char*>(bytes.data());
   const std::size_t n = bytes.size();
+  // Written in place: two bytes become at most three, and more room is made when a byte
+  // that starts no character (three bytes of U+FFFD) needs it.
+  std::string out(n + n / 2 + 4, '\0');
+  std::size_t w = 0;
+  const auto room = [&](std::size_t needed) {
+    if (out.size() - w < needed) out.resize(std::max(out.size() * 2, w + needed));
+  };
+  std::size_t i = 0;
   while (i < n) {
     const std::size_t ascii = AsciiBytes(bytes.data() + i, n - i);
-    out.append(bytes.data() + i, ascii);
+    room(ascii);
+    std::memcpy(out.data() + w, bytes.data() + i, ascii);
+    w += ascii;
     i += ascii;
-    while (i < n && static_cast<unsigned char>(bytes[i]) >= 0x80) {
-      const DecodedChar c = DecodeProgramChar(bytes.data() + i, n - i);
-      i += c.length;
-      AppendUtf8(out, c.cp);
+    while (i < n && in[i] >= 0x80) {
+      room(4);
+      const std::uint32_t pair = i + 1 < n && IsLead(in[i]) && IsPairTrail(in[i + 1])
+                                     ? pairs[(in[i] - 0x81) * 191 + (in[i + 1] - 0x40)]
+                                     : 0;
+      if (pair != 0) {
+        out[w] = static_cast<char>(pair);
+        out[w + 1] = static_cast<char>(pair >> 8);
+        out[w + 2] = static_cast<char>(pair >> 16);
+        w += pair >> 24;
+        i += 2;
+      } else {
+        const DecodedChar c = DecodeProgramChar(bytes.data() + i, n - i);
+        i += c.length;
+        w += WriteUtf8(out.data() + w, c.cp);
+      }
     }
   }
+  out.resize(w);
   return out;
 }
 

@@ -34,6 +34,7 @@ TEST(LineBreaks, EveryKindOfBreakBecomesOneCrLf) {
     // On UTF-8 the rule gives the same text.
     const std::string utf8 = FromUtf16(c.text, Charset::kUtf8);
     EXPECT_EQ(WithCrLfLineBreaks(std::string_view(utf8)), FromUtf16(c.kept, Charset::kUtf8));
+    EXPECT_EQ(WithCrLfLineBreaks(std::string(utf8)), FromUtf16(c.kept, Charset::kUtf8));
   }
 }
 
@@ -54,6 +55,7 @@ TEST(LineBreaks, Utf8BytesThatAreNoSeparatorStayAsTheyAre) {
   for (const auto& c : cases) {
     SCOPED_TRACE(c.what);
     EXPECT_EQ(WithCrLfLineBreaks(std::string_view(c.text)), c.kept);
+    EXPECT_EQ(WithCrLfLineBreaks(std::string(c.text)), c.kept);
   }
 }
 

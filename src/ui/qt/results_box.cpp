@@ -29,7 +29,7 @@ std::string TypedBytes(const QString& text) {
 
 // Text in the program's code page as the box keeps it: UTF-8, every line break as CR LF.
 std::string BoxBytes(std::string_view text) {
-  return WithCrLfLineBreaks(std::string_view(ProgramToUtf8(text)));
+  return WithCrLfLineBreaks(ProgramToUtf8(text));
 }
 
 // UTF-8 text in the program's code page.
