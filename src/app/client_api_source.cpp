@@ -36,6 +36,7 @@ bool LooksLikeHtml(const platform::HttpResponse& response) {
 // A text of the answer as program text. A zero character becomes U+FFFD, as it would in a
 // page, so it never reaches the box.
 Text ForumText(const std::string& utf8) {
+  if (utf8.find('\0') == std::string::npos) return ProgramText(utf8);
   std::string cleaned = utf8;
   std::size_t zero;
   while ((zero = cleaned.find('\0')) != std::string::npos) cleaned.replace(zero, 1, "\xEF\xBF\xBD");

@@ -9,7 +9,7 @@ namespace velunar {
 
 // UTF-8 as program text: the program's own captions, written in UTF-8 in the source.
 inline Text ProgramText(std::string_view utf8) {
-  return FromUtf16(ToUtf16(utf8, Charset::kUtf8), Charset::kProgram);
+  return Utf8ToProgram(utf8);
 }
 
 // A path or a system reason from platform as program text: platform gives them in UTF-8 on

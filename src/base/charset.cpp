@@ -310,29 +310,6 @@ std::string EncodeProgram(std::u16string_view text) {
   return out;
 }
 
-// UTF-8 straight into the program's code page, character by character.
-std::string Utf8ToProgram(std::string_view bytes) {
-  const EncodeTables& tables = Encoder();
-  std::string out;
-  out.reserve(bytes.size());
-  std::size_t i = 0;
-  const std::size_t n = bytes.size();
-  while (i < n) {
-    const std::size_t ascii = AsciiBytes(bytes.data() + i, n - i);
-    out.append(bytes.data() + i, ascii);
-    i += ascii;
-    if (i == n) break;
-    const DecodedChar c = DecodeUtf8Char(bytes.data() + i, n - i);
-    i += c.length;
-    if (const std::uint32_t packed = c.cp < 0x10000 ? tables.bmp[c.cp] : 0; packed != 0) {
-      AppendPacked(out, packed);
-    } else {
-      AppendProgramChar(tables, c.cp, out);
-    }
-  }
-  return out;
-}
-
 // The code point of a byte in ISO-8859-1, US-ASCII and windows-1252; U+FFFD for a byte
 // that is no character there.
 char32_t Latin1Char(unsigned char b) {
@@ -530,6 +507,28 @@ std::u16string ToUtf16(std::string_view bytes, Charset from) {
 
 std::string FromUtf16(std::u16string_view text, Charset to) {
   return to == Charset::kUtf8 ? EncodeUtf8(text) : EncodeProgram(text);
+}
+
+std::string Utf8ToProgram(std::string_view bytes) {
+  const EncodeTables& tables = Encoder();
+  std::string out;
+  out.reserve(bytes.size());
+  std::size_t i = 0;
+  const std::size_t n = bytes.size();
+  while (i < n) {
+    const std::size_t ascii = AsciiBytes(bytes.data() + i, n - i);
+    out.append(bytes.data() + i, ascii);
+    i += ascii;
+    if (i == n) break;
+    const DecodedChar c = DecodeUtf8Char(bytes.data() + i, n - i);
+    i += c.length;
+    if (const std::uint32_t packed = c.cp < 0x10000 ? tables.bmp[c.cp] : 0; packed != 0) {
+      AppendPacked(out, packed);
+    } else {
+      AppendProgramChar(tables, c.cp, out);
+    }
+  }
+  return out;
 }
 
 std::string ProgramToUtf8(std::string_view bytes) {

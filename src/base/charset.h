@@ -24,6 +24,9 @@ std::string FromUtf16(std::u16string_view text, Charset to);
 // Decodes `bytes` from the program's code page straight into UTF-8: the same as
 // FromUtf16(ToUtf16(bytes, Charset::kProgram), Charset::kUtf8), in one pass.
 std::string ProgramToUtf8(std::string_view bytes);
+// Encodes UTF-8 `bytes` straight into the program's code page: the same as
+// FromUtf16(ToUtf16(bytes, Charset::kUtf8), Charset::kProgram), in one pass.
+std::string Utf8ToProgram(std::string_view bytes);
 
 // Converts `bytes` from the character set named `charsetName` (any case) into the program's
 // code page: UTF-8, GB18030 and its subsets GBK and GB2312, ISO-8859-1, US-ASCII,

@@ -3,6 +3,8 @@
 #include <limits>
 #include <unordered_map>
 
+#include <google/protobuf/arena.h>
+
 #include "thread_list.pb.h"
 
 namespace velunar::platform {
@@ -34,7 +36,14 @@ ByteString EncodeThreadListQuery(const ThreadListQuery& query) {
 }
 
 std::optional<ThreadListAnswer> DecodeThreadListAnswer(std::string_view bytes) {
-  pb::FrsPageResIdl message;
+  // The message and its strings live in one arena, started on the stack: an answer is
+  // parsed into dozens of small objects, and this is one of them per page.
+  char firstBlock[16 * 1024];
+  google::protobuf::ArenaOptions options;
+  options.initial_block = firstBlock;
+  options.initial_block_size = sizeof firstBlock;
+  google::protobuf::Arena arena(options);
+  pb::FrsPageResIdl& message = *google::protobuf::Arena::CreateMessage<pb::FrsPageResIdl>(&arena);
   // Every answer carries its error part (errorno 0 on success); without it the bytes are
   // not an answer, however well they parse (an empty body does).
   if (bytes.size() > static_cast<std::size_t>(std::numeric_limits<int>::max()) ||

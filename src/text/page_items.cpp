@@ -18,7 +18,7 @@ TextArray Utf8ItemsBetween(std::string_view page, std::string_view left, char ri
     const std::string_view item = page.substr(start, end - start);
     const std::size_t lineEnd = item.find('\n');
     if (lineEnd == std::string_view::npos) {
-      items.push_back(FromUtf16(ToUtf16(item, Charset::kUtf8), Charset::kProgram));
+      items.push_back(Utf8ToProgram(item));
       from = end + 1;
     } else {
       // Every marker up to that line's end finds `right` only on a later line.
@@ -37,8 +37,7 @@ TextArray PageItemsBetween(std::string_view body, std::string_view headerCharset
   if (IsUtf8Label(charset))
     return Utf8ItemsBetween(body.substr(0, body.find('\0')), leftUtf8, right);
   TextArray items;
-  ExtractAllBetween(PageText(ByteString(body), charset),
-                    FromUtf16(ToUtf16(leftUtf8, Charset::kUtf8), Charset::kProgram), Text(1, right),
+  ExtractAllBetween(PageText(ByteString(body), charset), Utf8ToProgram(leftUtf8), Text(1, right),
                     items);
   return items;
 }

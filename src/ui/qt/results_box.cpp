@@ -34,7 +34,7 @@ std::string BoxBytes(std::string_view text) {
 
 // UTF-8 text in the program's code page.
 Text ProgramText(std::string_view utf8) {
-  return FromUtf16(ToUtf16(utf8, Charset::kUtf8), Charset::kProgram);
+  return Utf8ToProgram(utf8);
 }
 
 // Long text goes into the box in pieces of about this size, so that only one piece at a
