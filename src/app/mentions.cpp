@@ -22,9 +22,13 @@ bool HoldsAcross(std::string_view box, std::string_view added, std::string_view 
 }  // namespace
 
 Text MentionName(std::string_view name) {
+  Text trimmed = TrimName(name);
+  // Most names are ASCII and two-byte characters, which the way below gives back as they
+  // are: no two-byte character is a line break.
+  if (trimmed.find_first_of("\r\n") == Text::npos && KeptThroughUtf16(trimmed)) return trimmed;
   // Through UTF-16 as a box holds it, so that bytes it would not give back as they are
   // (a sequence that is not valid in the code page) come out as it gives them back.
-  const std::u16string units = ToUtf16(TrimName(name), Charset::kProgram);
+  const std::u16string units = ToUtf16(trimmed, Charset::kProgram);
   std::u16string spaced;
   spaced.reserve(units.size());
   for (std::size_t i = 0; i < units.size(); ++i) {

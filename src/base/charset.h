@@ -24,6 +24,10 @@ std::string FromUtf16(std::u16string_view text, Charset to);
 // Decodes `bytes` from the program's code page straight into UTF-8: the same as
 // FromUtf16(ToUtf16(bytes, Charset::kProgram), Charset::kUtf8), in one pass.
 std::string ProgramToUtf8(std::string_view bytes);
+// Whether every character of `bytes`, in the program's code page, is ASCII or a two-byte
+// sequence that comes back as it is through UTF-16, so that FromUtf16(ToUtf16(bytes)) gives
+// `bytes`. False for anything else, which the way through UTF-16 may or may not change.
+bool KeptThroughUtf16(std::string_view bytes);
 // Encodes UTF-8 `bytes` straight into the program's code page: the same as
 // FromUtf16(ToUtf16(bytes, Charset::kUtf8), Charset::kProgram), in one pass.
 std::string Utf8ToProgram(std::string_view bytes);

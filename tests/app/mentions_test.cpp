@@ -6,6 +6,7 @@
 #include <ostream>
 
 #include "base/charset.h"
+#include "base/text_ops.h"
 #include "text/codepage.h"
 
 namespace velunar {
@@ -133,6 +134,40 @@ TEST(MentionsToAppendTest, ASecondRunOverTheBoxAsGivenBackAddsOnlyLineBreaks) {
     EXPECT_EQ(AsABoxGivesItBack(added), added);
     const Text again = MentionsToAppend(AsABoxGivesItBack(added), c.names);
     EXPECT_EQ(again.find_first_not_of("\r\n"), Text::npos) << again;
+  }
+}
+
+// A name trimmed, through UTF-16 as a box would hold it, line breaks as spaces, trimmed.
+Text MentionNameThroughUtf16(const Text& name) {
+  const std::u16string units = ToUtf16(TrimName(name), Charset::kProgram);
+  std::u16string spaced;
+  for (std::size_t i = 0; i < units.size(); ++i) {
+    if (units[i] == u'\r' && i + 1 < units.size() && units[i + 1] == u'\n') continue;
+    const bool lineBreak = std::u16string_view(u"\r\n\u2028\u2029\uFDD0\uFDD1").find(units[i]) !=
+                           std::u16string_view::npos;
+    spaced += lineBreak ? u' ' : units[i];
+  }
+  return TrimName(FromUtf16(spaced, Charset::kProgram));
+}
+
+TEST(MentionNameTest, GivesWhatTheWayThroughUtf16Gives) {
+  TextArray names = {"plain",
+                     " a b ",
+                     "a\r\nb",
+                     "a\rb\nc",
+                     "\x81\x36\xA6\x35x",
+                     "x\x80y",
+                     "\xA1\xA1\xC4\xE3\xA1\xA1",
+                     "\xC4",
+                     "\xC4\xE3\r",
+                     "\x81\x30\x81\x30"};
+  for (int lead = 0x81; lead <= 0xFE; ++lead) {
+    for (int trail = 0x40; trail <= 0xFE; ++trail) {
+      names.push_back({'a', static_cast<char>(lead), static_cast<char>(trail), 'b'});
+    }
+  }
+  for (const Text& name : names) {
+    EXPECT_EQ(MentionName(name), MentionNameThroughUtf16(name)) << testing::PrintToString(name);
   }
 }
 
