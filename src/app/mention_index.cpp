@@ -78,13 +78,13 @@ void MentionIndex::CatchUp() {
 void MentionIndex::Prefetch(std::string_view name) {
   CatchUp();
   if (slots_.empty()) return;
-  const std::string_view head = name.substr(0, name.find_first_of(kMentionEnds));
+  const std::string_view head = name.substr(0, FirstMentionEnd(name));
   __builtin_prefetch(&slots_[HeadHash(head) & (slots_.size() - 1)]);
 }
 
 bool MentionIndex::Holds(std::string_view name) {
   CatchUp();
-  const std::size_t headEnd = name.find_first_of(kMentionEnds);
+  const std::size_t headEnd = FirstMentionEnd(name);
   const std::string_view head = name.substr(0, headEnd);
   const std::uint32_t latest = slots_.empty() ? 0 : slots_[FindSlot(head, HeadHash(head))].at;
   if (headEnd == std::string_view::npos) {

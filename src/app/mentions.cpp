@@ -73,8 +73,7 @@ Text MentionsToAppend(MentionIndex& box, const TextArray& names) {
     if (box.Holds(name) || added.Holds(name)) return true;
     // What the page appends starts with a space or CR, so only a name that holds one of
     // the mention ends can start in the box and end in what the page appends.
-    return name.find_first_of(kMentionEnds) != Text::npos &&
-           HoldsAcross(box.Box(), added.Box(), name);
+    return FirstMentionEnd(name) != Text::npos && HoldsAcross(box.Box(), added.Box(), name);
   };
   int lineCounter = 1;
   for (const Text& shown : shownNames) {

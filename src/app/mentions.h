@@ -1,5 +1,6 @@
 #pragma once
 
+#include <algorithm>
 #include <cstddef>
 #include <string_view>
 
@@ -8,11 +9,15 @@
 
 namespace velunar {
 
-// The bytes that end a mention; the end of the text ends one too.
-inline constexpr std::string_view kMentionEnds = " \r\n";
-
+// The bytes that end a mention: space, CR and LF; the end of the text ends one too.
 inline bool IsMentionEnd(char c) {
   return c == ' ' || c == '\r' || c == '\n';
+}
+
+// Where the first byte of `text` that ends a mention is; npos when there is none.
+inline std::size_t FirstMentionEnd(std::string_view text) {
+  const auto end = std::find_if(text.begin(), text.end(), IsMentionEnd);
+  return end == text.end() ? std::string_view::npos : static_cast<std::size_t>(end - text.begin());
 }
 
 // Whether a mention that runs up to `pos` of `text` ends there.
