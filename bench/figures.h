@@ -38,6 +38,10 @@ double Seconds(Work&& work) {
   return std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
 }
 
+// Rounds of the figures timed over loopback: one round there swings by a few tenths of a
+// ratio on a shared machine, so their medians take more rounds than the others.
+inline constexpr int kLoopbackRounds = 11;
+
 // Runs each of `works` `rounds` times, turn by turn, each round starting with the next one,
 // and gives the median time of each.
 inline std::vector<double> MedianSeconds(int rounds,

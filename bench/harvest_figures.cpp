@@ -125,8 +125,8 @@ std::vector<Figure> ClientApiHarvestVsFetch(const std::vector<std::string>& page
       static_cast<int>(bare.clientPorts.size()) != bare.requests) {
     throw std::runtime_error("the bare fetch does not make the program's POSTs");
   }
-  const std::vector<double> medians =
-      MedianSeconds(5, {harvest, [&] { benchmark::DoNotOptimize(BarePosts(posts)); }});
+  const std::vector<double> medians = MedianSeconds(
+      kLoopbackRounds, {harvest, [&] { benchmark::DoNotOptimize(BarePosts(posts)); }});
   return {{"client_api_harvest_vs_fetch", medians[0] / medians[1], 1.15}};
 }
 
@@ -314,8 +314,8 @@ std::vector<Figure> HarvestRatios(const std::string& name, double goal,
   const FetchWay likeTheProgram{false, ProgramHeaders(server)};
   const FetchWay keepAlive{true, {}};
   std::size_t fetched = 0;
-  const std::vector<double> medians =
-      MedianSeconds(5, {harvest, [&] { fetched = BareFetch(urls, likeTheProgram); },
+  const std::vector<double> medians = MedianSeconds(
+      kLoopbackRounds, {harvest, [&] { fetched = BareFetch(urls, likeTheProgram); },
                         [&] { benchmark::DoNotOptimize(BareFetch(urls, keepAlive)); }});
   if (fetched == 0) throw std::runtime_error("the bare fetch got nothing");
   return {{name, medians[0] / medians[1], goal},
