@@ -25,7 +25,9 @@ Text MentionName(std::string_view name) {
   Text trimmed = TrimName(name);
   // Most names are ASCII and two-byte characters, which the way below gives back as they
   // are: no two-byte character is a line break.
-  if (trimmed.find_first_of("\r\n") == Text::npos && KeptThroughUtf16(trimmed)) return trimmed;
+  const auto lineBreak = [](char c) { return c == '\r' || c == '\n'; };
+  if (std::none_of(trimmed.begin(), trimmed.end(), lineBreak) && KeptThroughUtf16(trimmed))
+    return trimmed;
   // Through UTF-16 as a box holds it, so that bytes it would not give back as they are
   // (a sequence that is not valid in the code page) come out as it gives them back.
   const std::u16string units = ToUtf16(trimmed, Charset::kProgram);
