@@ -101,7 +101,8 @@ Figure Start10Mb() {
   // Times as the program reports them, so that its exit stays out; the sides alternate.
   std::vector<double> withFile;
   std::vector<double> withoutFile;
-  for (int round = 0; round < 7; ++round) {
+  // A process start swings by tens of milliseconds here, as much as the file adds.
+  for (int round = 0; round < 11; ++round) {
     withFile.push_back(loaded.SecondsToFirstPaint());
     withoutFile.push_back(empty.SecondsToFirstPaint());
   }
