@@ -43,7 +43,7 @@ void MentionIndex::Reserve(std::size_t count) {
 
 void MentionIndex::Index(std::size_t pos, std::size_t headLength, std::size_t hash) {
   Slot& slot = slots_[FindSlot(std::string_view(box_.data() + pos + 1, headLength), hash)];
-  ats_.push_back({pos, headLength, slot.at == 0 ? std::string::npos : slot.at - 1});
+  ats_.push_back({pos, static_cast<std::uint32_t>(headLength), slot.at});
   if (slot.at == 0) ++heads_;
   slot = {static_cast<std::uint32_t>(hash), static_cast<std::uint32_t>(ats_.size())};
 }
@@ -94,9 +94,8 @@ bool MentionIndex::Holds(std::string_view name) {
   }
   // A name with a space or a line break in it starts where its head does; the text after
   // the last break holds none of those.
-  for (std::size_t at = latest == 0 ? std::string::npos : latest - 1; at != std::string::npos;
-       at = ats_[at].previous) {
-    const std::size_t from = ats_[at].pos + 1;
+  for (std::uint32_t at = latest; at != 0; at = ats_[at - 1].previous) {
+    const std::size_t from = ats_[at - 1].pos + 1;
     if (box_.compare(from, name.size(), name) == 0 && EndsMention(box_, from + name.size()))
       return true;
   }

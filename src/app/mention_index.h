@@ -26,12 +26,12 @@ class MentionIndex {
   void Prefetch(std::string_view name);
 
  private:
-  // An indexed "@", the length of its head, and the one before it with the same head
-  // (npos for none).
+  // An indexed "@", the length of its head, and the one before it with the same head, as
+  // its place in `ats_` plus one (0: none). Sixteen bytes, as a large box holds many.
   struct At {
     std::size_t pos;
-    std::size_t headLength;
-    std::size_t previous;
+    std::uint32_t headLength;
+    std::uint32_t previous;
   };
   // A head's place in the open-addressing table: the last "@" in `ats_` with that head,
   // plus one (0: the slot is free), and the low bits of the head's hash. A flat table,
