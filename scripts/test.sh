@@ -18,4 +18,6 @@ ctest --preset asan --parallel "$(nproc)"
 # The Windows build of every layer below the window, cross-built with mingw-w64; its tests
 # run under wine.
 scripts/build-windows.sh
-ctest --preset windows --parallel "$(nproc)"
+# wine now and then fails to start a test program at all (it ends within a few
+# milliseconds and prints nothing); a test that fails runs once more before it counts.
+ctest --preset windows --parallel "$(nproc)" --repeat until-pass:2
