@@ -11,6 +11,7 @@
 #include <string_view>
 
 #include "app/line_breaks.h"
+#include "app/program_text.h"
 #include "base/charset.h"
 #include "ui/qt/results_box_accessible.h"
 
@@ -30,11 +31,6 @@ std::string TypedBytes(const QString& text) {
 // Text in the program's code page as the box keeps it: UTF-8, every line break as CR LF.
 std::string BoxBytes(std::string_view text) {
   return WithCrLfLineBreaks(ProgramToUtf8(text));
-}
-
-// UTF-8 text in the program's code page.
-Text ProgramText(std::string_view utf8) {
-  return Utf8ToProgram(utf8);
 }
 
 // Long text goes into the box in pieces of about this size, so that only one piece at a
