@@ -52,10 +52,12 @@ Text SaveFailedMessage(const std::string& path, const platform::SaveResult& save
   Text message = ProgramText("保存失败：") + SystemText(path) + "\n" + SystemText(reason);
   // A save that failed half way names the files that now hold the contents.
   if (!saved.newContentAt.empty()) {
-    message += "\n" + ProgramText("新内容在：") + SystemText(saved.newContentAt);
+    message += '\n';
+    message += ProgramText("新内容在：") + SystemText(saved.newContentAt);
   }
   if (!saved.oldContentAt.empty()) {
-    message += "\n" + ProgramText("原文件在：") + SystemText(saved.oldContentAt);
+    message += '\n';
+    message += ProgramText("原文件在：") + SystemText(saved.oldContentAt);
   }
   return message;
 }

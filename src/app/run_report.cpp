@@ -60,7 +60,10 @@ Text OutcomeText(PageOutcome outcome, HttpFailure failure, const Text& forumMess
 // "第2页", or "第3-5页" for the pages from `first` to `last`.
 std::string PageRange(int first, int last) {
   std::string utf8 = "第" + std::to_string(first);
-  if (last > first) utf8 += "-" + std::to_string(last);
+  if (last > first) {
+    utf8 += '-';
+    utf8 += std::to_string(last);
+  }
   return utf8 + "页";
 }
 
@@ -99,13 +102,14 @@ Text RunReport::Message() const {
   for (const PageOutcome outcome : kOrder) {
     for (const Line& line : lines_) {
       if (line.outcome != outcome) continue;
-      message += "\n" + PageRanges(line.pages) + ProgramText("：") +
+      message += '\n';
+      message += PageRanges(line.pages) + ProgramText("：") +
                  OutcomeText(line.outcome, line.failure, line.forumMessage);
     }
   }
   if (lastAsked_ < pageCount_) {
-    message +=
-        "\n" + ProgramText(PageRange(lastAsked_ + 1, pageCount_) + "：没有请求，提取已经停止。");
+    message += '\n';
+    message += ProgramText(PageRange(lastAsked_ + 1, pageCount_) + "：没有请求，提取已经停止。");
   }
   return message;
 }
