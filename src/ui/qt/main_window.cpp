@@ -124,8 +124,7 @@ QWidget* MainWindow::MakeControl(const ControlLayout& spec) {
       return forumEdit_;
     case ControlRole::kResults:
       resultsEdit_ = MakeBox(this);
-      connect(resultsEdit_, &QsciScintilla::textChanged, this,
-              [this] { resultsEdits_.OnChanged(); });
+      connect(resultsEdit_, &ResultsBox::Changing, this, [this] { resultsEdits_.OnChanged(); });
       return resultsEdit_;
     case ControlRole::kProgress:
       progressLabel_ = MakeLabel(caption, this);

@@ -109,6 +109,21 @@ ResultsBox::ResultsBox(QWidget* parent) : QsciScintilla(parent) {
   setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
   KeepPlainBoxKeys(*standardCommands());
   connect(this, &QsciScintillaBase::SCN_UPDATEUI, this, [this] { NoteCaret(); });
+  connect(this, &QsciScintillaBase::SCN_MODIFIED, this, [this](int, int type) {
+    if ((type & (SC_MOD_BEFOREINSERT | SC_MOD_BEFOREDELETE)) != 0) emit Changing();
+  });
+  QAccessible::installActivationObserver(this);
+  accessibilityActiveChanged(QAccessible::isActive());
+}
+
+ResultsBox::~ResultsBox() {
+  QAccessible::removeActivationObserver(this);
+}
+
+void ResultsBox::accessibilityActiveChanged(bool active) {
+  SendScintilla(SCI_SETMODEVENTMASK,
+                active ? static_cast<long>(SC_MODEVENTMASKALL)
+                       : static_cast<long>(SC_MOD_BEFOREINSERT | SC_MOD_BEFOREDELETE));
 }
 
 Text ResultsBox::Content() const {
@@ -154,13 +169,7 @@ Text ResultsBox::Append(const Text& text) {
   const std::string piece = BoxBytes(text);
   // Dropping the undo history keeps it from undoing into a state the program never saw.
   SendScintilla(SCI_SETUNDOCOLLECTION, 0L);
-  // QScintilla turns each change note into an accessibility event, counting every
-  // character before the change to place it: with nobody listening, an append to a large
-  // box would cost that count each time for nothing.
-  const long events = SendScintilla(SCI_GETMODEVENTMASK);
-  if (!QAccessible::isActive()) SendScintilla(SCI_SETMODEVENTMASK, 0L);
   AddAtEnd(piece);
-  SendScintilla(SCI_SETMODEVENTMASK, events);
   SendScintilla(SCI_EMPTYUNDOBUFFER);
   SendScintilla(SCI_SETUNDOCOLLECTION, 1L);
   SendScintilla(SCI_GOTOPOS, SendScintilla(SCI_GETLENGTH));

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <Qsci/qsciscintilla.h>
+#include <QAccessible>
 
 #include <string>
 
@@ -13,9 +14,12 @@ namespace velunar {
 // lexer, word wrap, CR LF line breaks, and Tab moving the focus. It never holds U+0000: a
 // paste, a drop, a key or an input method that would put one in loses it, so that a saved
 // file always loads back whole.
-class ResultsBox : public QsciScintilla {
+class ResultsBox : public QsciScintilla, private QAccessible::ActivationObserver {
+  Q_OBJECT
+
  public:
   explicit ResultsBox(QWidget* parent);
+  ~ResultsBox() override;
 
   // The whole text in the program's code page, every line break (see line_breaks.h) as
   // CR LF.
@@ -37,6 +41,11 @@ class ResultsBox : public QsciScintilla {
   // U+0000, every line break as CR LF.
   void ReplaceTyped(long from, long to, const QString& text);
 
+ signals:
+  // The text is about to change: typed, pasted, deleted, undone, appended, or edited by an
+  // assistive tool. Replace makes no such note.
+  void Changing();
+
  protected:
   QByteArray fromMimeData(const QMimeData* source, bool& rectangular) const override;
   void keyPressEvent(QKeyEvent* event) override;
@@ -54,6 +63,11 @@ class ResultsBox : public QsciScintilla {
   void NeedUtf16Index() const;
   // Tells a listening assistive tool where the caret went.
   void NoteCaret();
+  // QScintilla answers each note of inserted or deleted text with an accessibility event,
+  // counting every character before the change to place it: some 70 ms a key at the end of
+  // a 10 MB box. With no assistive tool listening the editor notes only changes to come,
+  // which tell the window of an edit just as well and cost no count.
+  void accessibilityActiveChanged(bool active) override;
 
   mutable bool utf16Index_ = false;
   int notedCaret_ = -1;

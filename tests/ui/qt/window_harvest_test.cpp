@@ -335,6 +335,52 @@ TEST(WindowHarvestTest, TheRealPageGivesEveryDistinctAuthorAndSavesThemWhole) {
             QStringLiteral("OK.路径是：") + QString::fromStdString(h.settings().ResultsFilePath()));
 }
 
+// What the user does to the box between two pages counts for the next page: a mention
+// typed in is not appended again, and one deleted is.
+TEST(WindowHarvestTest, EditsBetweenPagesCountForTheNextPage) {
+  const struct {
+    const char* what;
+    std::function<void(QWidget*)> edit;
+    std::vector<std::string> secondPage;
+    std::string after;
+  } cases[] = {
+      {"a mention typed",
+       [](QWidget* box) { QTest::keyClicks(box, QStringLiteral(" @B")); },
+       {"B", "C"},
+       " @A @B @C"},
+      {"the whole text deleted",
+       [](QWidget* box) {
+         QTest::keyClick(box, Qt::Key_A, Qt::ControlModifier);
+         QTest::keyClick(box, Qt::Key_Delete);
+       },
+       {"A", "C"},
+       " @A @C"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    RawServer server([&](int fd, const test::RecordedRequest& request) {
+      const std::vector<std::string> first = {"A"};
+      const bool firstPage = request.target.ends_with("pn=0");
+      test::SendAndClose(HttpResponse(AuthorsPage(firstPage ? first : c.secondPage),
+                                      test::kUtf8Html))(fd, request);
+    });
+    Harness h(Host(server.port()));
+    ModalAnswerer answers = AnswerBoxes(QStringLiteral("2"), QStringLiteral("0"));
+    // The run lets input through once page 1 is in the box.
+    bool edited = false;
+    QTimer user;
+    QObject::connect(&user, &QTimer::timeout, [&] {
+      if (edited || h.Label3()->text() != QStringLiteral("1/2")) return;
+      edited = true;
+      c.edit(h.Box2());
+    });
+    user.start(0);
+    h.Extract("f");
+    EXPECT_TRUE(edited);
+    EXPECT_EQ(h.window().Results(), ToProgram(c.after));
+  }
+}
+
 TEST(WindowHarvestTest, SaveAndANestedExtractRunBetweenPagesOfARun) {
   using Run = test::NestedRun;
   TestServer server;
