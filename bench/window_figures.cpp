@@ -8,6 +8,7 @@
 
 #include <QApplication>
 #include <QFileInfo>
+#include <QKeyEvent>
 #include <QLineEdit>
 #include <QPointer>
 #include <QPushButton>
@@ -225,8 +226,38 @@ int RunLoadChild(const std::string& programDir) {
   return window->isVisible() ? 0 : 1;
 }
 
+namespace {
+
+// Seconds that each of `count` keys typed at the end of the window's results box takes the
+// box to handle, its paint left out.
+std::vector<double> KeySeconds(MainWindow& window, int count) {
+  auto* box = window.findChild<QWidget*>(QStringLiteral("编辑框2"));
+  QKeyEvent toEnd(QEvent::KeyPress, Qt::Key_End, Qt::ControlModifier);
+  QApplication::sendEvent(box, &toEnd);
+  std::vector<double> seconds;
+  for (int i = 0; i < count; ++i) {
+    QKeyEvent key(QEvent::KeyPress, Qt::Key_A, Qt::NoModifier, QStringLiteral("a"));
+    seconds.push_back(Seconds([&] { QApplication::sendEvent(box, &key); }));
+  }
+  return seconds;
+}
+
+Figure Key10Mb() {
+  QTemporaryDir withFile;
+  QTemporaryDir withoutFile;
+  WriteResultsFile(withFile);
+  NoPages pages;
+  const std::unique_ptr<MainWindow> loaded = OpenWindow(BenchSettings(withFile), pages);
+  const std::unique_ptr<MainWindow> empty = OpenWindow(BenchSettings(withoutFile), pages);
+  constexpr int kKeys = 41;
+  return {"key_10mb", Median(KeySeconds(*loaded, kKeys)) / Median(KeySeconds(*empty, kKeys)),
+          std::nullopt};
+}
+
+}  // namespace
+
 std::vector<Figure> LoadFigures(const std::string& selfPath) {
-  return {Load10Mb(), Memory10Mb(selfPath)};
+  return {Load10Mb(), Key10Mb(), Memory10Mb(selfPath)};
 }
 
 }  // namespace velunar::bench
