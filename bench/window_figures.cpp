@@ -81,11 +81,17 @@ Settings BenchSettings(const QTemporaryDir& dir) {
 
 namespace {
 
-void WriteResultsFile(const QTemporaryDir& dir) {
-  std::ofstream out(dir.filePath(QStringLiteral("tieba.txt")).toStdString(), std::ios::binary);
-  const std::string content = ResultsFile(kResultsFileBytes);
-  out.write(content.data(), static_cast<std::streamsize>(content.size()));
-}
+// Two program folders, one with a 10 MB results file and one without.
+struct ProgramDirs {
+  ProgramDirs() {
+    std::ofstream out(withFile.filePath(QStringLiteral("tieba.txt")).toStdString(),
+                      std::ios::binary);
+    const std::string content = ResultsFile(kResultsFileBytes);
+    out.write(content.data(), static_cast<std::streamsize>(content.size()));
+  }
+  QTemporaryDir withFile;
+  QTemporaryDir withoutFile;
+};
 
 // Seconds that a harvest of every page from `host` takes through a shown window on `dir`,
 // from the click on 提取 to the end of the run; the window's making stays out.
@@ -108,14 +114,12 @@ double WindowHarvestSeconds(const QTemporaryDir& dir, const std::string& host) {
 // The window's harvest into a box that holds a 10 MB results file against one into an
 // empty box: what the box's size adds to each page.
 Figure WindowBoxScaling(const std::string& host) {
-  QTemporaryDir withFile;
-  QTemporaryDir withoutFile;
-  WriteResultsFile(withFile);
+  const ProgramDirs dirs;
   std::vector<double> full;
   std::vector<double> empty;
   for (int round = 0; round < 5; ++round) {
-    full.push_back(WindowHarvestSeconds(withFile, host));
-    empty.push_back(WindowHarvestSeconds(withoutFile, host));
+    full.push_back(WindowHarvestSeconds(dirs.withFile, host));
+    empty.push_back(WindowHarvestSeconds(dirs.withoutFile, host));
   }
   return {"window_box_scaling", Median(full) / Median(empty), std::nullopt};
 }
@@ -152,12 +156,10 @@ std::unique_ptr<MainWindow> OpenWindow(const Settings& settings, Transport& page
 }
 
 Figure Load10Mb() {
-  QTemporaryDir withFile;
-  QTemporaryDir withoutFile;
-  WriteResultsFile(withFile);
+  const ProgramDirs dirs;
   NoPages pages;
-  const Settings loaded = BenchSettings(withFile);
-  const Settings empty = BenchSettings(withoutFile);
+  const Settings loaded = BenchSettings(dirs.withFile);
+  const Settings empty = BenchSettings(dirs.withoutFile);
   OpenWindow(empty, pages);  // first-use costs of the toolkit stay out of both sides
   // Every window lives until both sides are measured, so no side times a destruction.
   std::vector<std::unique_ptr<MainWindow>> opened;
@@ -197,16 +199,14 @@ long ChildPeakKb(const std::string& self, const QTemporaryDir& dir) {
 }
 
 Figure Memory10Mb(const std::string& self) {
-  QTemporaryDir withFile;
-  QTemporaryDir withoutFile;
-  WriteResultsFile(withFile);
+  const ProgramDirs dirs;
   const auto fileBytes =
-      static_cast<double>(QFileInfo(withFile.filePath(QStringLiteral("tieba.txt"))).size());
+      static_cast<double>(QFileInfo(dirs.withFile.filePath(QStringLiteral("tieba.txt"))).size());
   std::vector<double> loaded;
   std::vector<double> empty;
   for (int round = 0; round < 3; ++round) {
-    loaded.push_back(static_cast<double>(ChildPeakKb(self, withFile)));
-    empty.push_back(static_cast<double>(ChildPeakKb(self, withoutFile)));
+    loaded.push_back(static_cast<double>(ChildPeakKb(self, dirs.withFile)));
+    empty.push_back(static_cast<double>(ChildPeakKb(self, dirs.withoutFile)));
   }
   return {"memory_10mb", (Median(loaded) - Median(empty)) * 1024 / fileBytes, 3};
 }
@@ -243,12 +243,10 @@ std::vector<double> KeySeconds(MainWindow& window, int count) {
 }
 
 Figure Key10Mb() {
-  QTemporaryDir withFile;
-  QTemporaryDir withoutFile;
-  WriteResultsFile(withFile);
+  const ProgramDirs dirs;
   NoPages pages;
-  const std::unique_ptr<MainWindow> loaded = OpenWindow(BenchSettings(withFile), pages);
-  const std::unique_ptr<MainWindow> empty = OpenWindow(BenchSettings(withoutFile), pages);
+  const std::unique_ptr<MainWindow> loaded = OpenWindow(BenchSettings(dirs.withFile), pages);
+  const std::unique_ptr<MainWindow> empty = OpenWindow(BenchSettings(dirs.withoutFile), pages);
   constexpr int kKeys = 41;
   return {"key_10mb", Median(KeySeconds(*loaded, kKeys)) / Median(KeySeconds(*empty, kKeys)),
           std::nullopt};
