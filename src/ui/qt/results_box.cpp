@@ -8,8 +8,11 @@
 #include <QKeyEvent>
 #include <QMimeData>
 #include <algorithm>
+#include <optional>
 #include <string_view>
+#include <vector>
 
+#include "app/converted_pieces.h"
 #include "app/line_breaks.h"
 #include "app/program_text.h"
 #include "base/charset.h"
@@ -33,19 +36,29 @@ std::string BoxBytes(std::string_view text) {
   return WithCrLfLineBreaks(ProgramToUtf8(text));
 }
 
-// Long text goes into the box in pieces of about this size, so that only one piece at a
-// time is held converted beside the growing text. Small enough for the allocator to give
-// every piece the memory of the one before, which costs no new pages.
+// Long text goes into the box in pieces of about this size, so that only a few pieces at a
+// time are held converted beside the growing text. Small enough for the allocator to give
+// new pieces the memory of the ones taken, which costs no new pages.
 constexpr std::size_t kPieceBytes = std::size_t{1} << 16;
 
-// Where the piece that starts at `at` ends: just after the first LF from kPieceBytes on, or
-// at the end. No multi-byte sequence holds an LF and a CR LF stays whole, so every piece
+// `text` cut into pieces of kPieceBytes or a little more, each ending just after an LF or at
+// the end. No multi-byte sequence holds an LF and a CR LF stays whole, so every piece
 // decodes and breaks its lines on its own exactly as inside the whole text.
-std::size_t PieceEnd(std::string_view text, std::size_t at) {
-  if (text.size() - at <= kPieceBytes) return text.size();
-  const std::size_t lf = text.find('\n', at + kPieceBytes);
-  return lf == std::string_view::npos ? text.size() : lf + 1;
+std::vector<std::string_view> Pieces(std::string_view text) {
+  std::vector<std::string_view> pieces;
+  for (std::size_t at = 0; at < text.size();) {
+    const std::size_t lf = text.size() - at <= kPieceBytes ? std::string_view::npos
+                                                           : text.find('\n', at + kPieceBytes);
+    const std::size_t end = lf == std::string_view::npos ? text.size() : lf + 1;
+    pieces.push_back(text.substr(at, end - at));
+    at = end;
+  }
+  return pieces;
 }
+
+// Converted pieces that may wait for the editor at a time: enough to keep the converting
+// thread busy while the editor takes its room.
+constexpr std::size_t kPiecesAhead = 16;
 
 // The editing commands a plain text box has too; Scintilla's others (line duplication and
 // transposition, case changes, rectangular selection, overtype, zoom...) lose their keys.
@@ -144,19 +157,22 @@ void ResultsBox::Replace(const Text& text) {
   const long events = SendScintilla(SCI_GETMODEVENTMASK);
   SendScintilla(SCI_SETMODEVENTMASK, 0L);
   SendScintilla(SCI_CLEARALL);
-  for (std::size_t at = 0; at < text.size();) {
-    const std::size_t end = PieceEnd(text, at);
-    const std::string piece = BoxBytes(std::string_view(text).substr(at, end - at));
-    if (at == 0 && end < text.size()) {
-      // Room for the whole text at once, foreseen from the first piece with a margin: the
-      // editor fills all the room it takes, and growing on the way would copy the text.
-      const double perByte = static_cast<double>(piece.size()) / static_cast<double>(end);
-      SendScintilla(SCI_ALLOCATE, static_cast<unsigned long>(static_cast<double>(text.size()) *
-                                                             perByte * 1.0625) +
-                                      kPieceBytes);
-    }
-    AddAtEnd(piece);
-    at = end;
+  const std::vector<std::string_view> pieces = Pieces(text);
+  if (pieces.size() == 1) {
+    AddAtEnd(BoxBytes(pieces.front()));
+  } else if (pieces.size() > 1) {
+    // The pieces are converted on another thread while the editor takes its room and the
+    // pieces before.
+    ConvertedPieces converted(pieces, BoxBytes, kPiecesAhead);
+    std::optional<std::string> piece = converted.Next();
+    // Room for the whole text at once, foreseen from the first piece with a margin: the
+    // editor fills all the room it takes, and growing on the way would copy the text.
+    const double perByte =
+        static_cast<double>(piece->size()) / static_cast<double>(pieces.front().size());
+    SendScintilla(SCI_ALLOCATE,
+                  static_cast<unsigned long>(static_cast<double>(text.size()) * perByte * 1.0625) +
+                      kPieceBytes);
+    for (; piece; piece = converted.Next()) AddAtEnd(*piece);
   }
   SendScintilla(SCI_SETMODEVENTMASK, events);
   SendScintilla(SCI_EMPTYUNDOBUFFER);
