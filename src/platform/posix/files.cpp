@@ -1,16 +1,15 @@
 #include "platform/files.h"
 
 #include <fcntl.h>
-#include <sys/mman.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
 #include <algorithm>
 #include <cerrno>
-#include <cstdint>
 #include <cstdlib>
 #include <random>
 
+#include "platform/memory.h"
 #include "platform/path.h"
 
 namespace velunar::platform {
@@ -51,8 +50,10 @@ SaveResult Failure(int error) {
 int CreateTemporaryBeside(const std::string& target, std::string& tempPath) {
   std::random_device seed;
   std::mt19937_64 random(seed());
-  const std::string prefix =
-      path::Join(path::DirectoryOf(target), "." + path::BaseName(target) + ".");
+  std::string name(1, '.');
+  name += path::BaseName(target);
+  name += '.';
+  const std::string prefix = path::Join(path::DirectoryOf(target), name);
   for (int attempt = 0; attempt < 100; ++attempt) {
     tempPath = prefix + std::to_string(random() % 1'000'000'000) + ".tmp";
     const int fd = ::open(tempPath.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
@@ -81,12 +82,7 @@ bool WriteAllAt(int fd, std::string_view bytes, off_t offset) {
 // times as long as the rest of the read.
 void ReserveInHugePages(ByteString& buffer, std::size_t bytes) {
   buffer.reserve(bytes);
-  constexpr std::uintptr_t kHugePage = std::uintptr_t{2} << 20;
-  const auto start = reinterpret_cast<std::uintptr_t>(buffer.data());
-  const std::uintptr_t first = (start + kHugePage - 1) & ~(kHugePage - 1);
-  const std::uintptr_t last = (start + buffer.capacity()) & ~(kHugePage - 1);
-  // Only advice: without it the pages are small, nothing else changes.
-  if (first < last) ::madvise(reinterpret_cast<void*>(first), last - first, MADV_HUGEPAGE);
+  AdviseHugePages(buffer.data(), buffer.capacity());
 }
 
 // Reads from the current offset to the end, straight into `content`, sized from the file's

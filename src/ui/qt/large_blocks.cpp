@@ -1,0 +1,69 @@
+// The program's own operator new and delete: the standard ones, except that a large block
+// starts on a huge page and is advised to be backed by them (see platform/memory.h). The
+// results editor takes the room for its whole text in one block and fills all of it at
+// once; in pages of 4 KB a 10 MB text cost a page fault each, in a virtual machine a
+// fifth of the program's start. Every form is replaced, so that each block goes back to
+// the allocator it came from, also under the address sanitizer.
+
+#include <cstdlib>
+#include <new>
+
+#include "platform/memory.h"
+
+namespace {
+
+// Large enough that a huge page or more of it is filled.
+constexpr std::size_t kLargeBlock = std::size_t{4} << 20;
+
+void* Allocate(std::size_t bytes) {
+  for (;;) {
+    void* block = bytes >= kLargeBlock ? velunar::platform::AllocateInHugePages(bytes)
+                                       : std::malloc(bytes == 0 ? 1 : bytes);
+    if (block != nullptr) return block;
+    const std::new_handler handler = std::get_new_handler();
+    if (handler == nullptr) throw std::bad_alloc();
+    handler();
+  }
+}
+
+void* AllocateOrNull(std::size_t bytes) noexcept {
+  try {
+    return Allocate(bytes);
+  } catch (...) {
+    return nullptr;
+  }
+}
+
+}  // namespace
+
+void* operator new(std::size_t bytes) {
+  return Allocate(bytes);
+}
+void* operator new[](std::size_t bytes) {
+  return Allocate(bytes);
+}
+void* operator new(std::size_t bytes, const std::nothrow_t&) noexcept {
+  return AllocateOrNull(bytes);
+}
+void* operator new[](std::size_t bytes, const std::nothrow_t&) noexcept {
+  return AllocateOrNull(bytes);
+}
+
+void operator delete(void* block) noexcept {
+  std::free(block);
+}
+void operator delete[](void* block) noexcept {
+  std::free(block);
+}
+void operator delete(void* block, std::size_t) noexcept {
+  std::free(block);
+}
+void operator delete[](void* block, std::size_t) noexcept {
+  std::free(block);
+}
+void operator delete(void* block, const std::nothrow_t&) noexcept {
+  std::free(block);
+}
+void operator delete[](void* block, const std::nothrow_t&) noexcept {
+  std::free(block);
+}
