@@ -1,9 +1,10 @@
 // The program's own operator new and delete: the standard ones, except that a large block
 // starts on a huge page and is advised to be backed by them (see platform/memory.h). The
 // results editor takes the room for its whole text in one block and fills all of it at
-// once; in pages of 4 KB a 10 MB text cost a page fault each, in a virtual machine a
-// fifth of the program's start. Every form is replaced, so that each block goes back to
-// the allocator it came from, also under the address sanitizer.
+// once: in pages of 4 KB a 10 MB text cost a page fault each, in a virtual machine a
+// quarter of the program's start. A long harvest's lookups in its mention index and box
+// also miss the address cache less. Every form is replaced, so that each block goes back
+// to the allocator it came from, also under the address sanitizer.
 
 #include <cstdlib>
 #include <new>
@@ -12,8 +13,9 @@
 
 namespace {
 
-// Large enough that a huge page or more of it is filled.
-constexpr std::size_t kLargeBlock = std::size_t{4} << 20;
+// From this size on a block holds a whole huge page. The text of a large harvest's box and
+// the tables of its mention index reach it too.
+constexpr std::size_t kLargeBlock = std::size_t{2} << 20;
 
 void* Allocate(std::size_t bytes) {
   for (;;) {

@@ -1,5 +1,5 @@
 // The program's operator new: large blocks start on a huge page and carry the advice to be
-// backed by them; small ones are the allocator's own.
+// backed by them; smaller ones are the allocator's own.
 
 #include <gtest/gtest.h>
 
@@ -40,20 +40,31 @@ bool HasHugePageAdvice(const void* address) {
   return MappingFlags(address).find(" hg") != std::string::npos;
 }
 
-TEST(LargeBlocks, StartOnAHugePageWithTheAdvice) {
+TEST(LargeBlocks, StartOnAHugePageWithTheAdviceFromTwoMegabytesOn) {
   if (!std::filesystem::exists("/sys/kernel/mm/transparent_hugepage"))
     GTEST_SKIP() << "this system has no huge pages to advise";
-  // As the editor takes its room: a vector of bytes, made and then filled.
-  std::vector<char> large(std::size_t{9} << 20);
-  EXPECT_EQ(reinterpret_cast<std::uintptr_t>(large.data()) % kHugePage, 0U);
-  EXPECT_TRUE(HasHugePageAdvice(large.data() + kHugePage)) << MappingFlags(large.data());
-  const auto array = std::make_unique<char[]>(std::size_t{5} << 20);
-  EXPECT_TRUE(HasHugePageAdvice(array.get() + kHugePage)) << MappingFlags(array.get());
-}
-
-TEST(LargeBlocks, SmallBlocksAreLeftAsTheyAre) {
-  const auto small = std::make_unique<char[]>(std::size_t{1} << 20);
-  EXPECT_FALSE(HasHugePageAdvice(small.get())) << MappingFlags(small.get());
+  const struct {
+    std::size_t bytes;
+    bool large;
+  } cases[] = {
+      {std::size_t{1} << 20, false},
+      {(std::size_t{2} << 20) - 1, false},
+      {std::size_t{2} << 20, true},
+      {std::size_t{9} << 20, true},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.bytes);
+    // As the editor takes its room: a vector of bytes, made and then filled.
+    const std::vector<char> block(c.bytes);
+    const auto array = std::make_unique<char[]>(c.bytes);
+    const char* const starts[] = {block.data(), array.get()};
+    for (const char* start : starts) {
+      EXPECT_EQ(HasHugePageAdvice(start), c.large) << MappingFlags(start);
+      if (c.large) {
+        EXPECT_EQ(reinterpret_cast<std::uintptr_t>(start) % kHugePage, 0U);
+      }
+    }
+  }
 }
 
 TEST(LargeBlocks, ARequestBeyondAllMemoryThrows) {
