@@ -1,4 +1,5 @@
-// MentionsToAppend, HoldsMention and MentionIndex on a fuzzed box and two pages of names.
+// MentionsToAppend, AppendMentions, HoldsMention and MentionIndex on a fuzzed box and two
+// pages of names.
 #include <fuzzer/FuzzedDataProvider.h>
 
 #include <cstdint>
@@ -110,10 +111,12 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   const TextArray first(names.begin(), names.begin() + names.size() / 2);
   const TextArray second(names.begin() + names.size() / 2, names.end());
   MentionIndex index(box);
-  const Text firstAdded = MentionsToAppend(index, first);
-  FUZZ_CHECK(index.Box() == box && firstAdded == MentionsToAppendSlowly(box, first));
-  index.Append(firstAdded);
-  FUZZ_CHECK(MentionsToAppend(index, second) == MentionsToAppendSlowly(index.Box(), second));
+  const Text firstAdded = AppendMentions(index, first);
+  FUZZ_CHECK(firstAdded == MentionsToAppendSlowly(box, first) && index.Box() == box + firstAdded);
+  const Text secondBox = index.Box();
+  const Text secondAdded = AppendMentions(index, second);
+  FUZZ_CHECK(secondAdded == MentionsToAppendSlowly(secondBox, second) &&
+             index.Box() == secondBox + secondAdded);
   for (const Text& name : names) {
     FUZZ_CHECK(index.Holds(name) == HoldsMentionSlowly(index.Box(), name));
   }

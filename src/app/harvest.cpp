@@ -45,10 +45,11 @@ MentionIndex& Harvester::KeptResults() {
 void Harvester::AppendNames(const TextArray& names) {
   // The results are read here, after the input of the page before: the user may have
   // edited them, or a run started from there may have appended to them.
-  MentionIndex& results = KeptResults();
-  const Text added = MentionsToAppend(results, names);
+  const Text added = AppendMentions(KeptResults(), names);
   if (added.empty()) return;
-  results.Append(sink_.AppendResults(added));
+  // Where the box gives the piece back otherwise than the index took it, the next page
+  // reads the box afresh.
+  if (sink_.AppendResults(added) != added) kept_.reset();
   keptAtEditCount_ = sink_.ResultsEditCount();
 }
 

@@ -1,25 +1,12 @@
 #include "app/mentions.h"
 
 #include <algorithm>
+#include <vector>
 
 #include "base/charset.h"
 #include "base/text_ops.h"
 
 namespace velunar {
-namespace {
-
-// Whether a mention starts in `box` and ends in `added`, which follows it. Its "@" then
-// lies within the last name.size() bytes of the box, so only those are searched.
-bool HoldsAcross(std::string_view box, std::string_view added, std::string_view name) {
-  std::size_t from = box.size() - std::min(box.size(), name.size());
-  // A byte that starts no character is the second half of the one before it.
-  if (!IsCharStart(box, from)) --from;
-  Text joined(box.substr(from));
-  joined += added;
-  return HoldsMention(joined, name);
-}
-
-}  // namespace
 
 Text MentionName(std::string_view name) {
   Text trimmed = TrimName(name);
@@ -58,10 +45,10 @@ bool HoldsMention(std::string_view box, std::string_view name) {
 
 Text MentionsToAppend(std::string_view box, const TextArray& names) {
   MentionIndex index{Text(box)};
-  return MentionsToAppend(index, names);
+  return AppendMentions(index, names);
 }
 
-Text MentionsToAppend(MentionIndex& box, const TextArray& names) {
+Text AppendMentions(MentionIndex& box, const TextArray& names) {
   // Every name is sent ahead into the box's index first: in a large box, looking each up
   // in turn would wait for memory once a name.
   std::vector<Text> shownNames;
@@ -70,23 +57,23 @@ Text MentionsToAppend(MentionIndex& box, const TextArray& names) {
     shownNames.push_back(MentionName(name));
     box.Prefetch(shownNames.back());
   }
-  MentionIndex added;
-  const auto present = [&](const Text& name) {
-    if (box.Holds(name) || added.Holds(name)) return true;
-    // What the page appends starts with a space or CR, so only a name that holds one of
-    // the mention ends can start in the box and end in what the page appends.
-    return FirstMentionEnd(name) != Text::npos && HoldsAcross(box.Box(), added.Box(), name);
+  // Each mention goes into the box as it is found new, so that the later names of the page
+  // are looked up in the one index, across the page's own mentions too.
+  Text added;
+  const auto append = [&](std::string_view piece) {
+    box.Append(piece);
+    added += piece;
   };
   int lineCounter = 1;
   for (const Text& shown : shownNames) {
-    if (!shown.empty() && !present(shown)) {
-      added.Append(" @");
-      added.Append(shown);
+    if (!shown.empty() && !box.Holds(shown)) {
+      append(" @");
+      append(shown);
       ++lineCounter;
     }
-    if (lineCounter % 5 == 0) added.Append("\r\n");
+    if (lineCounter % 5 == 0) append("\r\n");
   }
-  return added.Box();
+  return added;
 }
 
 }  // namespace velunar

@@ -42,7 +42,7 @@ Text MentionName(std::string_view name);
 // stands at a multiple of 5 after a name, appended or not.
 Text MentionsToAppend(std::string_view box, const TextArray& names);
 
-// The same for the box that `box` indexes; `box` itself is left as it was.
-Text MentionsToAppend(MentionIndex& box, const TextArray& names);
+// The same for the box that `box` indexes, appending them to it as well.
+Text AppendMentions(MentionIndex& box, const TextArray& names);
 
 }  // namespace velunar

@@ -150,6 +150,31 @@ TEST(HarvestTest, AppendsNewAuthorsOfEveryPageAndGoesOnAfterAFailedPage) {
   EXPECT_EQ(ui.messages, std::vector<Text>{Message({"第2页：网络出错：无法连接到服务器。"})});
 }
 
+// A box that keeps an appended piece otherwise than it was given: each "B" becomes "Q".
+class ChangingBox : public ScriptedUi {
+ public:
+  Text AppendResults(const Text& text) override {
+    Text kept = text;
+    std::replace(kept.begin(), kept.end(), 'B', 'Q');
+    ScriptedUi::AppendResults(kept);
+    return kept;
+  }
+};
+
+TEST(HarvestTest, TheNextPageGoesByWhatTheBoxKeptOfAnAppend) {
+  ChangingBox ui;
+  ui.answers = {3, 0};
+  CannedPages pages;
+  pages.bodies[0] = AuthorsPage({"A", "B"});
+  pages.bodies[1] = AuthorsPage({"B"});
+  pages.bodies[2] = AuthorsPage({"A", "C"});
+  RunHarvest(ui, pages, kParams);
+  // The box holds no "@B" after the first page, so the second appends it again.
+  EXPECT_EQ(ui.box, " @A @Q @Q @C");
+  // Read at the start and after each page whose piece the box changed.
+  EXPECT_EQ(ui.resultsReads, 3);
+}
+
 TEST(HarvestTest, ClosingTheWindowEndsTheRunAtOnce) {
   struct {
     const char* when;

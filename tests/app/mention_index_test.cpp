@@ -78,23 +78,29 @@ TEST(MentionIndexTest, AgreesWithTheScanOnRandomBoxes) {
   }
 }
 
-TEST(MentionIndexTest, AppendingForAnIndexedBoxMatchesAppendingForItsText) {
+TEST(MentionIndexTest, AppendsAPagesNewMentionsAndKeepsAgreeingWithTheScan) {
   const struct {
     const char* box;
     TextArray names;
+    const char* added;
   } cases[] = {
-      {" @A @B\r\n @C", {"C", "D", "A", "E", "E ", "F", "G"}},
-      {" @a", {"a b", "b", "a"}},
-      {"\xB0@x", {"x", "x"}},
-      {" @a", {"b", "a @b", "a @b @c", "c"}},
-      {"\xB0", {"@x", "\xB0 @x"}},
+      {" @A @B\r\n @C", {"C", "D", "A", "E", "E ", "F", "G"}, " @D @E @F @G\r\n"},
+      // A name with a space, then a name that is its tail or its head.
+      {" @a", {"a b", "b", "a"}, " @a b @b"},
+      // An "@" that is the second byte of a character starts no mention.
+      {"\xB0@x", {"x", "x"}, " @x"},
+      // Mentions of the page itself that hold earlier ones.
+      {" @a", {"b", "a @b", "a @b @c", "c"}, " @b @a @b @c"},
+      {"\xB0", {"@x", "\xB0 @x"}, " @@x @\x84\x31\xA4\x37 @x"},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.box);
     MentionIndex index{c.box};
     index.Holds("warm");  // an index that has already been asked keeps agreeing
-    EXPECT_EQ(MentionsToAppend(index, c.names), MentionsToAppend(std::string_view(c.box), c.names));
-    EXPECT_EQ(index.Box(), c.box);
+    EXPECT_EQ(AppendMentions(index, c.names), c.added);
+    EXPECT_EQ(MentionsToAppend(std::string_view(c.box), c.names), c.added);
+    EXPECT_EQ(index.Box(), std::string(c.box) + c.added);
+    for (const Text& name : c.names) EXPECT_EQ(index.Holds(name), HoldsMention(index.Box(), name));
   }
 }
 
