@@ -39,8 +39,10 @@ double Seconds(Work&& work) {
 }
 
 // Rounds of the figures timed over loopback: one round there swings by a few tenths of a
-// ratio on a shared machine, so their medians take more rounds than the others.
-inline constexpr int kLoopbackRounds = 11;
+// ratio on a shared machine, so their medians take more rounds than the others. With 11,
+// runs in a row read client_api_harvest_vs_fetch anywhere from 1.09 to 1.30 for the same
+// code; with 31, from 1.14 to 1.24.
+inline constexpr int kLoopbackRounds = 31;
 
 // Runs each of `works` `rounds` times, turn by turn, each round starting with the next one,
 // and gives the median time of each.
