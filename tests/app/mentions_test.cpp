@@ -163,7 +163,8 @@ TEST(MentionNameTest, GivesWhatTheWayThroughUtf16Gives) {
                      "\x81\x30\x81\x30",
                      "\xC4\xE3\xA1\xA1",
                      "\xA1\xA1\xA1",
-                     "a\xA1\xA1b"};
+                     "a\xA1\xA1"
+                     "b"};
   for (int lead = 0x81; lead <= 0xFE; ++lead) {
     for (int trail = 0x40; trail <= 0xFE; ++trail) {
       names.push_back({'a', static_cast<char>(lead), static_cast<char>(trail), 'b'});
