@@ -16,6 +16,14 @@ std::string Upper(std::string_view piece) {
   return out;
 }
 
+// A conversion that gives each piece back as it is and counts the pieces it was given.
+ConvertedPieces::Convert CountedCopy(std::atomic<int>& started) {
+  return [&started](std::string_view piece) {
+    ++started;
+    return std::string(piece);
+  };
+}
+
 std::vector<std::string> TakeAll(ConvertedPieces& converted) {
   std::vector<std::string> taken;
   while (std::optional<std::string> piece = converted.Next()) taken.push_back(*piece);
@@ -47,13 +55,7 @@ TEST(ConvertedPieces, GivesEveryPieceConvertedInOrderThenTheEnd) {
 TEST(ConvertedPieces, ConvertsNoFurtherAheadThanAsked) {
   std::atomic<int> started = 0;
   const std::vector<std::string_view> pieces(20, "x");
-  ConvertedPieces converted(
-      pieces,
-      [&](std::string_view piece) {
-        ++started;
-        return std::string(piece);
-      },
-      3);
+  ConvertedPieces converted(pieces, CountedCopy(started), 3);
   for (int taken = 0; taken < 5; ++taken) {
     // Time for the thread to run ahead as far as it would.
     std::this_thread::sleep_for(std::chrono::milliseconds(20));
@@ -81,13 +83,7 @@ TEST(ConvertedPieces, EndsWithoutTheRestBeingTaken) {
   std::atomic<int> started = 0;
   const std::vector<std::string_view> pieces(1000, "x");
   {
-    ConvertedPieces converted(
-        pieces,
-        [&](std::string_view piece) {
-          ++started;
-          return std::string(piece);
-        },
-        2);
+    ConvertedPieces converted(pieces, CountedCopy(started), 2);
     ASSERT_TRUE(converted.Next());
   }
   // Gone without converting what nobody took, and without waiting for room forever.
