@@ -44,6 +44,9 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     CheckUnits(units, charset);
   }
 
+  // Well-formed UTF-8 is what comes back as it was through UTF-16.
+  FUZZ_CHECK(IsUtf8(bytes) == (FromUtf16(ToUtf16(bytes, Charset::kUtf8), Charset::kUtf8) == bytes));
+
   // The direct way from the code page to UTF-8 agrees with the way through UTF-16.
   FUZZ_CHECK(ProgramToUtf8(bytes) == FromUtf16(ToUtf16(bytes, Charset::kProgram), Charset::kUtf8));
 

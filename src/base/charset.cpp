@@ -525,6 +525,40 @@ std::string FromUtf16(std::u16string_view text, Charset to) {
   return to == Charset::kUtf8 ? EncodeUtf8(text) : EncodeProgram(text);
 }
 
+bool IsUtf8(std::string_view bytes) {
+  // The well-formed sequences by their first byte, range by range of the bytes after it,
+  // so that overlong forms, surrogates and code points past U+10FFFF fail on the second.
+  const auto* p = reinterpret_cast<const unsigned char*>(bytes.data());
+  const std::size_t n = bytes.size();
+  const auto inRange = [&](std::size_t at, unsigned char low, unsigned char high) {
+    return at < n && p[at] >= low && p[at] <= high;
+  };
+  for (std::size_t i = 0; i < n;) {
+    const unsigned char b = p[i];
+    if (b < 0x80) {
+      i += AsciiBytes(bytes.data() + i, n - i);
+      continue;
+    }
+    std::size_t length = 0;
+    if (b >= 0xC2 && b <= 0xDF) {
+      length = 2;
+    } else if (b >= 0xE0 && b <= 0xEF) {
+      if (!inRange(i + 1, b == 0xE0 ? 0xA0 : 0x80, b == 0xED ? 0x9F : 0xBF)) return false;
+      length = 3;
+    } else if (b >= 0xF0 && b <= 0xF4) {
+      if (!inRange(i + 1, b == 0xF0 ? 0x90 : 0x80, b == 0xF4 ? 0x8F : 0xBF)) return false;
+      length = 4;
+    } else {
+      return false;
+    }
+    for (std::size_t k = 1; k < length; ++k) {
+      if (!inRange(i + k, 0x80, 0xBF)) return false;
+    }
+    i += length;
+  }
+  return true;
+}
+
 std::string Utf8ToProgram(std::string_view bytes) {
   const EncodeTables& tables = Encoder();
   std::string out;

@@ -28,6 +28,9 @@ std::string ProgramToUtf8(std::string_view bytes);
 // sequence that comes back as it is through UTF-16, so that FromUtf16(ToUtf16(bytes)) gives
 // `bytes`. False for anything else, which the way through UTF-16 may or may not change.
 bool KeptThroughUtf16(std::string_view bytes);
+// Whether `bytes` is well-formed UTF-8: no overlong form, surrogate or code point past
+// U+10FFFF.
+bool IsUtf8(std::string_view bytes);
 // Encodes UTF-8 `bytes` straight into the program's code page: the same as
 // FromUtf16(ToUtf16(bytes, Charset::kUtf8), Charset::kProgram), in one pass.
 std::string Utf8ToProgram(std::string_view bytes);

@@ -34,6 +34,8 @@ struct ThreadListAnswer {
   // account name where that is empty; empty when neither the thread nor the user list
   // names its author. UTF-8, as sent.
   std::vector<std::string> authors;
+
+  bool operator==(const ThreadListAnswer&) const = default;
 };
 
 // nullopt when `bytes` is not a well-formed answer message: it does not parse, a text in it

@@ -84,11 +84,15 @@ TEST(CharsetTest, Utf8RoundTrips) {
       {"three-byte", "\xE9\x9F\xB3\xE4\xB9\x90", u"\u97F3\u4E50"},
       {"four-byte", "\xF0\x9F\x98\x80", u"\U0001F600"},
       {"largest code point", "\xF4\x8F\xBF\xBF", u"\U0010FFFF"},
+      {"the replacement character itself, after eight ASCII bytes", "12345678\xEF\xBF\xBD",
+       u"12345678\uFFFD"},
+      {"a noncharacter", "\xEF\xBF\xBF", u"\uFFFF"},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.name);
     EXPECT_EQ(ToUtf16(c.bytes, Charset::kUtf8), c.units);
     EXPECT_EQ(FromUtf16(c.units, Charset::kUtf8), c.bytes);
+    EXPECT_TRUE(IsUtf8(c.bytes));
   }
 }
 
@@ -105,10 +109,15 @@ TEST(CharsetTest, InvalidUtf8BecomesReplacementCharacters) {
        u"\uFFFD\uFFFD"
        u"a"},
       {"sequence cut off at the end", "\xE9", u"\uFFFD"},
+      {"a bad byte after a good sequence and eight ASCII bytes",
+       "\xC3\xA9"
+       "12345678\xFF",
+       u"\u00E912345678\uFFFD"},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.name);
     EXPECT_EQ(ToUtf16(c.bytes, Charset::kUtf8), c.units);
+    EXPECT_FALSE(IsUtf8(c.bytes));
   }
 }
 

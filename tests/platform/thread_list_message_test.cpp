@@ -50,6 +50,23 @@ std::string LengthField(int number, std::string_view bytes) {
          std::string(bytes);
 }
 
+std::string FixedField(int number, int wireType, std::size_t size) {
+  return Varint((static_cast<std::uint64_t>(number) << 3) | wireType) + std::string(size, '\x05');
+}
+
+// A group (wire types 3 and 4): start tag, fields, end tag of the same number.
+std::string Group(int number, std::string_view fields) {
+  return Varint((static_cast<std::uint64_t>(number) << 3) | 3) + std::string(fields) +
+         Varint((static_cast<std::uint64_t>(number) << 3) | 4);
+}
+
+// `levels` groups of field 90, each inside the one before.
+std::string NestedGroups(int levels) {
+  std::string bytes;
+  for (int i = 0; i < levels; ++i) bytes = Group(90, bytes);
+  return bytes;
+}
+
 std::string Repeated(int number, std::initializer_list<std::string> items) {
   std::string bytes;
   for (const std::string& item : items) bytes += LengthField(number, item);
@@ -239,7 +256,47 @@ INSTANTIATE_TEST_SUITE_P(
                                                kUnknownFields)),
             0,
             "success",
-            {"显示名"}}));
+            {"显示名"}},
+        DecodeCase{"unknown groups skipped, nested, and a known number inside one left alone",
+                   LengthField(1, Group(90, VarintField(1, 5) + Group(91, LengthField(2, "x")))) +
+                       LengthField(2, LengthField(7, Thread(User(7, "", "a"), 0) +
+                                                         Group(92, FixedField(18, 1, 8) +
+                                                                       FixedField(4, 5, 4)))),
+                   0,
+                   "",
+                   {"a"}},
+        DecodeCase{"a known number with another wire type is an unknown field",
+                   LengthField(1, VarintField(2, 5) + LengthField(1, "7")) +
+                       LengthField(2, LengthField(7, VarintField(18, 3) + LengthField(56, "8") +
+                                                         LengthField(18, User(7, "", "a")))),
+                   0,
+                   "",
+                   {"a"}},
+        DecodeCase{"fields given twice: the later value wins and message parts merge",
+                   LengthField(1, VarintField(1, 4) + LengthField(2, "first")) +
+                       LengthField(2, LengthField(7, Thread(User(7, "", "b"), 0))) +
+                       LengthField(1, LengthField(2, "second") + VarintField(1, 9)) +
+                       LengthField(2, LengthField(7, LengthField(18, User(3, "acct", "")) +
+                                                         LengthField(18, LengthField(3, "")) +
+                                                         LengthField(18, User(0, "", "shown")))),
+                   9,
+                   "second",
+                   {"b", "shown"}},
+        DecodeCase{
+            "an id set back to 0 by a later value no longer names the author",
+            Answer(0, "", {Thread(User(7, "", "inline"), 8) + LengthField(18, VarintField(2, 0))},
+                   {User(8, "", "listed")}),
+            0,
+            "",
+            {"listed"}},
+        DecodeCase{
+            "groups nested a hundred deep", LengthField(1, "") + NestedGroups(100), 0, "", {}},
+        DecodeCase{"a ten-byte varint and a size written long",
+                   LengthField(1, Varint(1 << 3) + "\x85\x80\x80\x80\x80\x80\x80\x80\x80\x7f"s +
+                                      Varint(2 << 3 | 2) + "\x82\x80\x80\x80\x00ok"s),
+                   5,
+                   "ok",
+                   {}}));
 
 struct RefusedCase {
   const char* what;
@@ -258,18 +315,38 @@ TEST_P(ThreadListAnswerRefusal, GivesNothing) {
 
 INSTANTIATE_TEST_SUITE_P(
     NotAnswers, ThreadListAnswerRefusal,
-    testing::Values(RefusedCase{"empty bytes", ""},
-                    RefusedCase{"data without an error part",
-                                LengthField(2, LengthField(7, Thread(User(7, "", "a"), 0)))},
-                    RefusedCase{"garbage bytes", "\xff\xff\xff\xff\xff\xff\xff\xff\xff\xff\xff"},
-                    RefusedCase{"the worked example cut short",
-                                FromHex(kWorkedAnswerHex.substr(0, kWorkedAnswerHex.size() - 2))},
-                    RefusedCase{"a length past the end", "\x0a\x7f\x08\x00"s},
-                    RefusedCase{
-                        "HTML text",
-                        "<!DOCTYPE html><html><head><title>百度安全验证</title></head></html>"},
-                    RefusedCase{"a name that is not UTF-8",
-                                Answer(0, "", {Thread(User(7, "", "\xc3\x28"), 0)}, {})}));
+    testing::Values(
+        RefusedCase{"empty bytes", ""},
+        RefusedCase{"data without an error part",
+                    LengthField(2, LengthField(7, Thread(User(7, "", "a"), 0)))},
+        RefusedCase{"garbage bytes", "\xff\xff\xff\xff\xff\xff\xff\xff\xff\xff\xff"},
+        RefusedCase{"the worked example cut short",
+                    FromHex(kWorkedAnswerHex.substr(0, kWorkedAnswerHex.size() - 2))},
+        RefusedCase{"a length past the end", "\x0a\x7f\x08\x00"s},
+        RefusedCase{"HTML text",
+                    "<!DOCTYPE html><html><head><title>百度安全验证</title></head></html>"},
+        RefusedCase{"a name that is not UTF-8",
+                    Answer(0, "", {Thread(User(7, "", "\xc3\x28"), 0)}, {})},
+        RefusedCase{"an unread name that is not UTF-8, later replaced",
+                    Answer(0, "", {}, {User(8, "\xed\xa0\x80", "") + LengthField(3, "fine")})},
+        RefusedCase{"a zero tag", LengthField(1, "") + "\x00"s},
+        RefusedCase{"field number 0", LengthField(1, "") + VarintField(0, 1)},
+        RefusedCase{"an end-group tag outside a group", LengthField(1, "") + Varint(90 << 3 | 4)},
+        RefusedCase{"an end-group tag inside a part", LengthField(1, Varint(90 << 3 | 4))},
+        RefusedCase{"a group ended by another number",
+                    LengthField(1, "") + Varint(90 << 3 | 3) + Varint(91 << 3 | 4)},
+        RefusedCase{"a group that never ends", LengthField(1, "") + Varint(90 << 3 | 3)},
+        RefusedCase{"a group that ends past its part",
+                    LengthField(1, Varint(90 << 3 | 3)) + Varint(90 << 3 | 4)},
+        RefusedCase{"groups nested past a hundred deep", LengthField(1, "") + NestedGroups(101)},
+        RefusedCase{"groups nested a hundred deep inside a part",
+                    LengthField(1, NestedGroups(100))},
+        RefusedCase{"wire type 6", LengthField(1, "") + Varint(90 << 3 | 6)},
+        RefusedCase{"a fixed field cut short", LengthField(1, "") + FixedField(90, 1, 7)},
+        RefusedCase{"an eleven-byte varint",
+                    LengthField(1, Varint(1 << 3) + std::string(10, '\x80') + "\x01")},
+        RefusedCase{"a size written in six bytes",
+                    LengthField(1, "") + Varint(90 << 3 | 2) + "\x80\x80\x80\x80\x80\x00"s}));
 
 }  // namespace
 }  // namespace velunar::platform
