@@ -4,6 +4,7 @@
 
 #include <benchmark/benchmark.h>
 #include <curl/curl.h>
+#include <sched.h>
 
 #include <chrono>
 #include <cstring>
@@ -63,6 +64,34 @@ class StringSink : public HarvestSink {
   std::vector<std::chrono::steady_clock::time_point> progress_;
 };
 
+// Keeps the calling thread, and the threads it starts meanwhile (the loopback server's),
+// on the CPU it runs on. On two CPUs a loopback figure mostly measured where the scheduler
+// put the client and the server: on a virtual machine a wake-up across CPUs costs an
+// interrupt between them whose price varies from run to run, and the same code read
+// client_api_harvest_vs_fetch anywhere from 1.10 to 1.24 in a row. On one CPU the server's
+// work and the program's follow each other, as they do across a real network, and all of
+// the program's own work counts against the same fetch.
+class OnOneCpu {
+ public:
+  OnOneCpu() {
+    const int cpu = sched_getcpu();
+    if (cpu < 0 || sched_getaffinity(0, sizeof before_, &before_) != 0) return;
+    cpu_set_t one;
+    CPU_ZERO(&one);
+    CPU_SET(cpu, &one);
+    pinned_ = sched_setaffinity(0, sizeof one, &one) == 0;
+  }
+  ~OnOneCpu() {
+    if (pinned_) sched_setaffinity(0, sizeof before_, &before_);
+  }
+  OnOneCpu(const OnOneCpu&) = delete;
+  OnOneCpu& operator=(const OnOneCpu&) = delete;
+
+ private:
+  cpu_set_t before_{};
+  bool pinned_ = false;
+};
+
 // `count` pages from memory, in turn, as a UTF-8 server would send them.
 test::CannedPages MemoryPages(const std::vector<std::string>& pages, int count) {
   test::CannedPages canned;
@@ -76,6 +105,7 @@ test::CannedPages MemoryPages(const std::vector<std::string>& pages, int count) 
 }
 
 std::vector<Figure> HarvestVsFetch(const std::vector<std::string>& pages) {
+  const OnOneCpu oneCpu;
   PageServer server(pages, kThreadsPerPage);
   const HarvestParams params{server.Host(), kClosedApiUrl, kThreadsPerPage};
   return HarvestRatios(
@@ -93,6 +123,7 @@ std::vector<Figure> HarvestVsFetch(const std::vector<std::string>& pages) {
 // the API is asked. The baseline makes the same POSTs; the harvest's one refused GET is
 // left out of it.
 std::vector<Figure> ClientApiHarvestVsFetch(const std::vector<std::string>& pages) {
+  const OnOneCpu oneCpu;
   PageServer server(pages, kThreadsPerPage, ApiAnswers(pages));
   const HarvestParams params{server.Host(), server.ApiUrl(), kThreadsPerPage};
   const auto harvest = [&] {
