@@ -13,7 +13,14 @@ namespace velunar::platform {
 void AdviseHugePages(void* block, std::size_t bytes);
 
 // A block of `bytes` that std::free takes back, starting on a huge page and advised as
-// above; nullptr when there is no memory for it.
+// above up to the end of its last huge page, so that its tail is one too; nullptr when
+// there is no memory for it.
 void* AllocateInHugePages(std::size_t bytes);
+
+// Has malloc map blocks of `bytes` and more on their own, and take every smaller block
+// from its heap, where the memory of a freed block is used again. By default it maps
+// every block from 128 KB up afresh until it has freed one of that size, so a table that
+// grows a step at a time got fresh memory, a page fault every 4 KB, at every step.
+void MapOnlyBlocksFrom(std::size_t bytes);
 
 }  // namespace velunar::platform

@@ -1,7 +1,10 @@
 #include "platform/memory.h"
 
+#include <malloc.h>
 #include <sys/mman.h>
 
+#include <algorithm>
+#include <climits>
 #include <cstdint>
 #include <cstdlib>
 
@@ -21,11 +24,23 @@ void AdviseHugePages(void* block, std::size_t bytes) {
 }
 
 void* AllocateInHugePages(std::size_t bytes) {
-  void* block = nullptr;
   // Only the virtual room before the first huge page goes unused, never touched.
-  if (::posix_memalign(&block, kHugePage, bytes == 0 ? 1 : bytes) != 0) return nullptr;
-  AdviseHugePages(block, bytes);
+  const std::size_t room = (std::max<std::size_t>(bytes, 1) + kHugePage - 1) & ~(kHugePage - 1);
+  if (room < bytes) return nullptr;
+  void* block = nullptr;
+  if (::posix_memalign(&block, kHugePage, room) != 0) return nullptr;
+  AdviseHugePages(block, room);
   return block;
+}
+
+void MapOnlyBlocksFrom(std::size_t bytes) {
+  // malloc weighs a block with its header and rounding, up to 32 bytes more.
+  const auto threshold = static_cast<int>(std::min<std::size_t>(bytes, INT_MAX / 4) + 32);
+  ::mallopt(M_MMAP_THRESHOLD, threshold);
+  // As malloc does when it moves the threshold itself: free memory at the heap's end is
+  // given back only beyond twice that, or a large block freed there and made again, as a
+  // page's conversions do, would cost fresh pages each time.
+  ::mallopt(M_TRIM_THRESHOLD, 2 * threshold);
 }
 
 }  // namespace velunar::platform

@@ -1,5 +1,5 @@
 // The program's operator new: large blocks start on a huge page and carry the advice to be
-// backed by them; smaller ones are the allocator's own.
+// backed by them to their end; smaller ones are the allocator's own, from its heap.
 
 #include <gtest/gtest.h>
 
@@ -17,23 +17,34 @@ namespace {
 
 constexpr std::uintptr_t kHugePage = std::uintptr_t{2} << 20;
 
-// The VmFlags of the mapping that holds `address`, from /proc/self/smaps.
-std::string MappingFlags(const void* address) {
+// The lines of /proc/self/smaps that describe the mapping holding `address`: its range
+// line (address, permissions and name) and its VmFlags line.
+struct Mapping {
+  std::string range;
+  std::string flags;
+};
+
+Mapping MappingOf(const void* address) {
   const auto at = reinterpret_cast<std::uintptr_t>(address);
   std::ifstream smaps("/proc/self/smaps");
-  bool inside = false;
+  Mapping mapping;
   for (std::string line; std::getline(smaps, line);) {
     std::uintptr_t from = 0;
     std::uintptr_t to = 0;
     char dash = 0;
     std::istringstream range(line);
     if (range >> std::hex >> from >> dash >> to && dash == '-') {
-      inside = from <= at && at < to;
-    } else if (inside && line.rfind("VmFlags:", 0) == 0) {
-      return line;
+      mapping.range = from <= at && at < to ? line : "";
+    } else if (!mapping.range.empty() && line.rfind("VmFlags:", 0) == 0) {
+      mapping.flags = line;
+      return mapping;
     }
   }
   return {};
+}
+
+std::string MappingFlags(const void* address) {
+  return MappingOf(address).flags;
 }
 
 bool HasHugePageAdvice(const void* address) {
@@ -62,9 +73,25 @@ TEST(LargeBlocks, StartOnAHugePageWithTheAdviceFromTwoMegabytesOn) {
       EXPECT_EQ(HasHugePageAdvice(start), c.large) << MappingFlags(start);
       if (c.large) {
         EXPECT_EQ(reinterpret_cast<std::uintptr_t>(start) % kHugePage, 0U);
+        // The tail past the last whole huge page is one too.
+        EXPECT_TRUE(HasHugePageAdvice(start + c.bytes - 1)) << MappingFlags(start + c.bytes - 1);
       }
     }
   }
+}
+
+TEST(LargeBlocks, SmallerBlocksComeFromTheHeap) {
+#if defined(__SANITIZE_ADDRESS__)
+  GTEST_SKIP() << "the address sanitizer has an allocator of its own";
+#else
+  // Sizes malloc would map on their own by default, as long as it has freed none as large.
+  for (const std::size_t bytes : {std::size_t{256} << 10, (std::size_t{2} << 20) - 1}) {
+    SCOPED_TRACE(bytes);
+    const auto block = std::make_unique<char[]>(bytes);
+    EXPECT_NE(MappingOf(block.get()).range.find("[heap]"), std::string::npos)
+        << MappingOf(block.get()).range;
+  }
+#endif
 }
 
 TEST(LargeBlocks, ARequestBeyondAllMemoryThrows) {
