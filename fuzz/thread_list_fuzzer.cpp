@@ -5,7 +5,6 @@
 #include <cstdint>
 #include <optional>
 #include <string>
-#include <string_view>
 #include <unordered_map>
 
 #include "base/charset.h"
@@ -17,10 +16,6 @@ namespace velunar {
 namespace {
 
 namespace pb = velunar::thread_list;
-
-bool SurvivesUtf16(std::string_view text) {
-  return FromUtf16(ToUtf16(text, Charset::kUtf8), Charset::kUtf8) == text;
-}
 
 const std::string& ShownName(const pb::User& user) {
   return user.name_show().empty() ? user.name() : user.name_show();
@@ -39,8 +34,9 @@ std::optional<platform::ThreadListAnswer> Parsed(const std::string& bytes) {
     const pb::User* author = nullptr;
     if (thread.author().id() != 0) {
       author = &thread.author();
-    } else if (const auto found = users.find(thread.author_id()); found != users.end()) {
-      if (thread.author_id() != 0) author = found->second;
+    } else if (thread.author_id() != 0) {
+      const auto found = users.find(thread.author_id());
+      if (found != users.end()) author = found->second;
     }
     answer.authors.push_back(author ? ShownName(*author) : std::string());
   }
@@ -64,8 +60,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   if (!answer) return 0;
 
   // Every text that comes out is UTF-8, whatever came in.
-  FUZZ_CHECK(SurvivesUtf16(answer->errorMessage));
-  for (const std::string& author : answer->authors) FUZZ_CHECK(SurvivesUtf16(author));
+  FUZZ_CHECK(IsUtf8(answer->errorMessage));
+  for (const std::string& author : answer->authors) FUZZ_CHECK(IsUtf8(author));
 
   // A message sent twice over is one message with its lists twice over (and its single
   // fields as they were): the same error and every thread's author twice, in order.

@@ -61,6 +61,15 @@ class MessageReader {
     return false;
   }
 
+  // A varint field's value as the field's type takes it: its low bits.
+  template <class Int>
+  bool VarintAs(Int& value) {
+    std::uint64_t bits = 0;
+    if (!Varint(bits)) return false;
+    value = static_cast<Int>(bits);
+    return true;
+  }
+
   // A length-delimited field's bytes. The parser takes at most five bytes of size.
   bool Bytes(std::string_view& bytes) {
     std::uint64_t size = 0;
@@ -151,12 +160,9 @@ struct Thread {
 
 bool ReadUser(MessageReader& reader, User& user) {
   return reader.ReadFields([&](std::uint32_t tag) {
-    std::uint64_t id = 0;
     switch (tag) {
       case Tag(pb::User::kIdFieldNumber, kVarint):
-        if (!reader.Varint(id)) return false;
-        user.id = static_cast<std::int64_t>(id);
-        return true;
+        return reader.VarintAs(user.id);
       case Tag(pb::User::kNameFieldNumber, kLengthDelimited):
         return reader.Text(user.name);
       case Tag(pb::User::kNameShowFieldNumber, kLengthDelimited):
@@ -169,14 +175,11 @@ bool ReadUser(MessageReader& reader, User& user) {
 
 bool ReadThread(MessageReader& reader, Thread& thread) {
   return reader.ReadFields([&](std::uint32_t tag) {
-    std::uint64_t id = 0;
     switch (tag) {
       case Tag(pb::ThreadInfo::kAuthorFieldNumber, kLengthDelimited):
         return reader.Message([&](MessageReader& user) { return ReadUser(user, thread.author); });
       case Tag(pb::ThreadInfo::kAuthorIdFieldNumber, kVarint):
-        if (!reader.Varint(id)) return false;
-        thread.authorId = static_cast<std::int64_t>(id);
-        return true;
+        return reader.VarintAs(thread.authorId);
       default:
         return reader.Skip(tag);
     }
@@ -200,12 +203,9 @@ bool ReadData(MessageReader& reader, std::vector<Thread>& threads, std::vector<U
 
 bool ReadError(MessageReader& reader, std::int32_t& number, std::string_view& message) {
   return reader.ReadFields([&](std::uint32_t tag) {
-    std::uint64_t value = 0;
     switch (tag) {
       case Tag(pb::Error::kErrornoFieldNumber, kVarint):
-        if (!reader.Varint(value)) return false;
-        number = static_cast<std::int32_t>(value);
-        return true;
+        return reader.VarintAs(number);
       case Tag(pb::Error::kErrmsgFieldNumber, kLengthDelimited):
         return reader.Text(message);
       default:
