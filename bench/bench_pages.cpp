@@ -5,6 +5,7 @@
 #include <sstream>
 
 #include "base/charset.h"
+#include "support/mobile_json.h"
 #include "support/thread_list_wire.h"
 
 namespace velunar::bench {
@@ -64,6 +65,20 @@ std::string SynthesizedPage() {
   return page + "--></code></body></html>\n";
 }
 
+std::vector<std::string> PageAuthors(const std::string& page) {
+  const std::string marker = kAuthorMarkerUtf8;
+  std::vector<std::string> authors;
+  for (std::size_t at = page.find(marker); at != std::string::npos;
+       at = page.find(marker, at + marker.size())) {
+    // The page puts a space before each name; the other sources do not.
+    const std::size_t from = page.find_first_not_of(' ', at + marker.size());
+    const std::size_t end = page.find('"', from);
+    if (end == std::string::npos) break;
+    authors.push_back(page.substr(from, end - from));
+  }
+  return authors;
+}
+
 }  // namespace
 
 std::string ForumPageUtf8() {
@@ -95,20 +110,27 @@ std::vector<std::string> PageVariants(const std::string& page, int count, const 
 }
 
 std::vector<std::string> ApiAnswers(const std::vector<std::string>& pages) {
-  const std::string marker = kAuthorMarkerUtf8;
   std::vector<std::string> answers;
   for (const std::string& page : pages) {
     std::vector<test::wire::Thread> threads;
-    for (std::size_t at = page.find(marker); at != std::string::npos;
-         at = page.find(marker, at + marker.size())) {
-      // The page puts a space before each name; the client API does not.
-      const std::size_t from = page.find_first_not_of(' ', at + marker.size());
-      const std::size_t end = page.find('"', from);
-      if (end == std::string::npos) break;
+    for (const std::string& author : PageAuthors(page)) {
       const auto id = static_cast<std::int64_t>(threads.size() + 1);
-      threads.push_back({0, test::wire::User{id, page.substr(from, end - from), ""}});
+      threads.push_back({0, test::wire::User{id, author, ""}});
     }
     answers.push_back(test::wire::Answer(0, "", threads));
+  }
+  return answers;
+}
+
+std::vector<std::string> JsonAnswers(const std::vector<std::string>& pages) {
+  std::vector<std::string> answers;
+  for (const std::string& page : pages) {
+    std::vector<std::string> threads;
+    for (const std::string& author : PageAuthors(page)) {
+      threads.push_back(test::json::Thread({"acct_" + std::to_string(threads.size()), author},
+                                           static_cast<int>(threads.size() + 1)));
+    }
+    answers.push_back(test::json::Answer(threads));
   }
   return answers;
 }

@@ -16,6 +16,7 @@ inline constexpr const char* kAuthorMarkerUtf8 = "主题作者:";
 // closed loopback port. Every page they serve has names, so it is never asked; if it
 // were, nothing leaves the machine.
 inline constexpr const char* kApiPath = "/c/f/frs/page";
+inline constexpr const char* kMobileApiPath = "/mg/f/getFrsData";
 inline constexpr const char* kClosedApiUrl = "http://127.0.0.1:9/c/f/frs/page?cmd=301001";
 
 // The real thread-list page (UTF-8) when the shared fixture is there; otherwise a page of
@@ -30,6 +31,10 @@ std::vector<std::string> PageVariants(const std::string& page, int count,
 // The client API's answers with the same authors as `pages`, one for each: protobuf that
 // holds each thread's author and nothing the program does not read.
 std::vector<std::string> ApiAnswers(const std::vector<std::string>& pages);
+
+// The mobile-web call's answers with the same authors as `pages`, one for each: JSON with
+// the fields each thread carries beside its author.
+std::vector<std::string> JsonAnswers(const std::vector<std::string>& pages);
 
 // A results box in the program's code page holding `mentions` distinct mentions, laid out
 // as harvests append them (" @name", CR LF after every fifth).

@@ -84,6 +84,10 @@ std::size_t BareFetch(const std::vector<std::string>& urls, const FetchWay& way)
 // its own, with the program's headers. Gives the bytes received.
 std::size_t BarePosts(const std::vector<platform::HttpPost>& posts);
 
+// The baseline of the mobile-web figure: `gets` made with curl, each on a connection of its
+// own, with the program's headers and gzip. Gives the bytes received.
+std::size_t BareBrowserGets(const std::vector<platform::HttpBrowserGet>& gets);
+
 // The headers the program sends for a page, as `server` receives them from a short
 // harvest. Throws unless a bare fetch with them makes the very same requests, each on a
 // connection of its own.

@@ -14,6 +14,7 @@
 #include "app/client_api_source.h"
 #include "app/harvest.h"
 #include "app/http_client_transport.h"
+#include "app/mobile_api_source.h"
 #include "app/web_page_source.h"
 #include "base/charset.h"
 #include "bench_pages.h"
@@ -104,19 +105,44 @@ test::CannedPages MemoryPages(const std::vector<std::string>& pages, int count) 
   return canned;
 }
 
+// A harvest of kPages pages from the start with `params`, into an empty box.
+std::function<void()> HarvestWith(const HarvestParams& params) {
+  return [params] {
+    StringSink ui({});
+    HttpClientTransport source({});
+    Harvester(ui, source, params).Run({"bench", kPages, 0});
+    if (ui.Box().empty()) throw std::runtime_error("the harvest appended nothing");
+  };
+}
+
+// The requests `request(url, query, threadsPerPage)` gives for each page of that harvest.
+template <class Request>
+auto RequestsOfEachPage(const std::string& url, Request&& request) {
+  std::vector<decltype(request(url, PageQuery{}, kThreadsPerPage))> requests;
+  PageQuery query;
+  query.forumUtf8 = query.encodedForum = "bench";
+  for (int page = 0; page < kPages; ++page) {
+    query.pageOfRun = page;
+    query.start = page * kThreadsPerPage;
+    requests.push_back(request(url, query, kThreadsPerPage));
+  }
+  return requests;
+}
+
+// The forms (version and headers) in `seen` whose first line starts with `start`.
+std::set<std::string> FormsStartingWith(const PageServer::Seen& seen, std::string_view start) {
+  std::set<std::string> forms;
+  for (const std::string& form : seen.forms)
+    if (form.starts_with(start)) forms.insert(form);
+  return forms;
+}
+
 std::vector<Figure> HarvestVsFetch(const std::vector<std::string>& pages) {
   const OnOneCpu oneCpu;
   PageServer server(pages, kThreadsPerPage);
-  const HarvestParams params{server.Host(), kClosedApiUrl, kThreadsPerPage};
-  return HarvestRatios(
-      "harvest_vs_fetch", 1.15,
-      [&] {
-        StringSink ui({});
-        HttpClientTransport source({});
-        Harvester(ui, source, params).Run({"bench", kPages, 0});
-        if (ui.Box().empty()) throw std::runtime_error("the harvest appended nothing");
-      },
-      server, kPages);
+  return HarvestRatios("harvest_vs_fetch", 1.15,
+                       HarvestWith({server.Host(), kClosedApiUrl, kThreadsPerPage}), server,
+                       kPages);
 }
 
 // Every page from the client API: the web page refuses the first request, and then only
@@ -125,40 +151,50 @@ std::vector<Figure> HarvestVsFetch(const std::vector<std::string>& pages) {
 std::vector<Figure> ClientApiHarvestVsFetch(const std::vector<std::string>& pages) {
   const OnOneCpu oneCpu;
   PageServer server(pages, kThreadsPerPage, ApiAnswers(pages));
-  const HarvestParams params{server.Host(), server.ApiUrl(), kThreadsPerPage};
-  const auto harvest = [&] {
-    StringSink ui({});
-    HttpClientTransport source({});
-    Harvester(ui, source, params).Run({"bench", kPages, 0});
-    if (ui.Box().empty()) throw std::runtime_error("the harvest appended nothing");
-  };
-  std::vector<platform::HttpPost> posts;
-  PageQuery query;
-  query.forumUtf8 = query.encodedForum = "bench";
-  for (int page = 0; page < kPages; ++page) {
-    query.pageOfRun = page;
-    query.start = page * kThreadsPerPage;
-    posts.push_back(ClientApiRequest(server.ApiUrl(), query, kThreadsPerPage));
-  }
+  const std::function<void()> harvest =
+      HarvestWith({server.Host(), server.ApiUrl(), kThreadsPerPage});
+  const std::vector<platform::HttpPost> posts =
+      RequestsOfEachPage(server.ApiUrl(), &ClientApiRequest);
   server.TakeSeen();
   harvest();
   const PageServer::Seen program = server.TakeSeen();
   BarePosts(posts);
   const PageServer::Seen bare = server.TakeSeen();
-  const auto postForms = [](const PageServer::Seen& seen) {
-    std::set<std::string> forms;
-    for (const std::string& form : seen.forms)
-      if (form.starts_with("POST")) forms.insert(form);
-    return forms;
-  };
   if (program.posts.size() != posts.size() || program.posts != bare.posts ||
-      postForms(program) != postForms(bare) ||
+      FormsStartingWith(program, "POST") != FormsStartingWith(bare, "POST") ||
       static_cast<int>(bare.clientPorts.size()) != bare.requests) {
     throw std::runtime_error("the bare fetch does not make the program's POSTs");
   }
   const std::vector<double> medians = MedianSeconds(
       kLoopbackRounds, {harvest, [&] { benchmark::DoNotOptimize(BarePosts(posts)); }});
   return {{"client_api_harvest_vs_fetch", medians[0] / medians[1], 1.15}};
+}
+
+// Every page from the mobile-web call, its pacing off: the web page and the client API
+// refuse their first request and are not asked again. The baseline makes the same GETs;
+// the two refused requests are left out of it.
+std::vector<Figure> MobileJsonHarvestVsFetch(const std::vector<std::string>& pages) {
+  const OnOneCpu oneCpu;
+  PageServer server(pages, kThreadsPerPage, {}, JsonAnswers(pages));
+  const std::function<void()> harvest =
+      HarvestWith({server.Host(), server.ApiUrl(), kThreadsPerPage, server.MobileUrl(),
+                   MobileApiPacing{std::chrono::milliseconds(0), {}}});
+  const std::vector<platform::HttpBrowserGet> gets =
+      RequestsOfEachPage(server.MobileUrl(), &MobileApiRequest);
+  server.TakeSeen();
+  harvest();
+  const PageServer::Seen program = server.TakeSeen();
+  BareBrowserGets(gets);
+  const PageServer::Seen bare = server.TakeSeen();
+  const std::set<std::string> forms = FormsStartingWith(program, "GET HTTP/1.1");
+  if (program.requests != bare.requests + 2 || forms.size() != 1 ||
+      forms != FormsStartingWith(bare, "GET HTTP/1.1") ||
+      static_cast<int>(bare.clientPorts.size()) != bare.requests) {
+    throw std::runtime_error("the bare fetch does not make the program's GETs");
+  }
+  const std::vector<double> medians = MedianSeconds(
+      kLoopbackRounds, {harvest, [&] { benchmark::DoNotOptimize(BareBrowserGets(gets)); }});
+  return {{"mobile_json_harvest_vs_fetch", medians[0] / medians[1], 1.15}};
 }
 
 constexpr int kScalingPages = 21;
@@ -317,6 +353,32 @@ std::size_t BarePosts(const std::vector<platform::HttpPost>& posts) {
   return total;
 }
 
+std::size_t BareBrowserGets(const std::vector<platform::HttpBrowserGet>& gets) {
+  CURL* curl = curl_easy_init();
+  if (curl == nullptr) throw std::runtime_error("curl_easy_init");
+  std::string body;
+  std::size_t total = 0;
+  curl_easy_setopt(curl, CURLOPT_WRITEFUNCTION, &OnBareBody);
+  curl_easy_setopt(curl, CURLOPT_WRITEDATA, &body);
+  curl_easy_setopt(curl, CURLOPT_PROXY, "");
+  curl_easy_setopt(curl, CURLOPT_FORBID_REUSE, 1L);
+  curl_easy_setopt(curl, CURLOPT_HTTP_VERSION, static_cast<long>(CURL_HTTP_VERSION_1_1));
+  curl_easy_setopt(curl, CURLOPT_ACCEPT_ENCODING, "gzip");
+  for (const platform::HttpBrowserGet& get : gets) {
+    curl_slist* headers = nullptr;
+    for (const std::string& header : get.headers)
+      headers = curl_slist_append(headers, header.c_str());
+    body.clear();
+    curl_easy_setopt(curl, CURLOPT_URL, get.url.c_str());
+    curl_easy_setopt(curl, CURLOPT_HTTPHEADER, headers);
+    curl_easy_perform(curl);
+    curl_slist_free_all(headers);
+    total += body.size();
+  }
+  curl_easy_cleanup(curl);
+  return total;
+}
+
 std::vector<std::string> ProgramHeaders(PageServer& server) {
   constexpr int kCheckPages = 3;
   StringSink ui({});
@@ -358,6 +420,7 @@ std::vector<Figure> HarvestFigures() {
   const std::vector<std::string> pages = PageVariants(page, kPages);
   std::vector<Figure> figures = HarvestVsFetch(pages);
   for (auto& figure : ClientApiHarvestVsFetch(pages)) figures.push_back(std::move(figure));
+  for (auto& figure : MobileJsonHarvestVsFetch(pages)) figures.push_back(std::move(figure));
   figures.push_back(BoxScaling(pages, "box_scaling"));
   // Names that hold a space and a CR, so that a mention's end comes inside them.
   const std::vector<std::string> oddPages = PageVariants(page, kScalingPages, " \r_p");

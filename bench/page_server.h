@@ -1,7 +1,8 @@
 #pragma once
 
 // A loopback HTTP server on its own thread that serves thread-list pages: the page for
-// "pn=N" is pages[N / threadsPerPage % pages.size()]; or the client API's answers. It notes how the
+// "pn=N" is pages[N / threadsPerPage % pages.size()]; or the client API's answers; or the
+// mobile-web call's. It notes how the
 // requests looked, so that a baseline can be checked to make the same requests as the program.
 
 #include <httplib.h>
@@ -24,12 +25,17 @@ class PageServer {
  public:
   // With `apiAnswers`, the server stands for a forum whose web page refuses every request
   // (403) and whose client API (kApiPath) answers the POSTs with these answers in turn.
+  // With `jsonAnswers`, both the web page and the client API refuse every request, and the
+  // mobile-web call (kMobileApiPath) answers its GETs with these answers in turn.
   PageServer(const std::vector<std::string>& pages, int threadsPerPage,
-             std::vector<std::string> apiAnswers = {})
-      : pages_(pages), threadsPerPage_(threadsPerPage), apiAnswers_(std::move(apiAnswers)) {
+             std::vector<std::string> apiAnswers = {}, std::vector<std::string> jsonAnswers = {})
+      : pages_(pages),
+        threadsPerPage_(threadsPerPage),
+        apiAnswers_(std::move(apiAnswers)),
+        jsonAnswers_(std::move(jsonAnswers)) {
     server_.Get("/f", [this, threadsPerPage](const httplib::Request& req, httplib::Response& res) {
       Note(req);
-      if (!apiAnswers_.empty()) {
+      if (!apiAnswers_.empty() || !jsonAnswers_.empty()) {
         res.status = 403;
         return;
       }
@@ -41,10 +47,19 @@ class PageServer {
     server_.Post(kApiPath, [this](const httplib::Request& req, httplib::Response& res) {
       const std::size_t post = Note(req);
       if (apiAnswers_.empty()) {
-        res.status = 404;
+        res.status = jsonAnswers_.empty() ? 404 : 403;
         return;
       }
       res.set_content(apiAnswers_[post % apiAnswers_.size()], "application/x-protobuf");
+    });
+    server_.Get(kMobileApiPath, [this](const httplib::Request& req, httplib::Response& res) {
+      Note(req);
+      if (jsonAnswers_.empty()) {
+        res.status = 404;
+        return;
+      }
+      const std::lock_guard<std::mutex> lock(mutex_);
+      res.set_content(jsonAnswers_[jsonGets_++ % jsonAnswers_.size()], "application/json");
     });
     port_ = server_.bind_to_any_port("127.0.0.1");
     if (port_ <= 0) throw std::runtime_error("no loopback port");
@@ -63,6 +78,7 @@ class PageServer {
   std::string Host() const { return "127.0.0.1:" + std::to_string(port_); }
 
   std::string ApiUrl() const { return "http://" + Host() + kApiPath + "?cmd=301001"; }
+  std::string MobileUrl() const { return "http://" + Host() + kMobileApiPath; }
 
   // The addresses a harvest of forum "bench" asks for its first `count` pages.
   std::vector<std::string> PageUrls(int count) const {
@@ -117,12 +133,14 @@ class PageServer {
   const std::vector<std::string>& pages_;
   int threadsPerPage_;
   std::vector<std::string> apiAnswers_;
+  std::vector<std::string> jsonAnswers_;
   httplib::Server server_;
   int port_ = 0;
   std::thread thread_;
   std::mutex mutex_;
   Seen seen_;
   std::size_t posts_ = 0;
+  std::size_t jsonGets_ = 0;
 };
 
 }  // namespace velunar::bench

@@ -3,7 +3,7 @@
 # that are missing. Extra package names given as arguments are installed too.
 # Usage: scripts/bootstrap.sh [--windows] [PACKAGE...]
 #   --windows  instead, what the Windows cross build (scripts/build-windows.sh) needs: the
-#              cross compiler, wine, protoc and GoogleTest's sources, and deb-src entries
+#              cross compiler, wine, RapidJSON and GoogleTest's sources, and deb-src entries
 #              for apt-get source, which fetches the libraries' Debian source packages.
 #              This is the only step that changes the system's package sources; it says
 #              what it adds before it does.
@@ -16,7 +16,7 @@ if [ "${1:-}" != --windows ]; then
     g++ cmake ninja-build pkg-config \
     qt6-base-dev libgl-dev libqscintilla2-qt6-dev \
     libcurl4-openssl-dev libpcre2-dev ca-certificates \
-    libprotobuf-dev protobuf-compiler \
+    rapidjson-dev \
     libgtest-dev libgmock-dev libcpp-httplib-dev libbenchmark-dev \
     qt6-svg-dev \
     desktop-file-utils appstream file \
@@ -28,7 +28,7 @@ shift
 
 scripts/install-missing.sh \
   cmake ninja-build pkg-config dpkg-dev \
-  g++-mingw-w64-x86-64-posix libz-mingw-w64-dev wine64 xvfb googletest protobuf-compiler \
+  g++-mingw-w64-x86-64-posix libz-mingw-w64-dev wine64 xvfb googletest rapidjson-dev \
   "$@"
 
 # apt-get source needs deb-src entries. When the machine has none for its release, they are

@@ -2,9 +2,9 @@
 # Cross-builds Velunar for 64-bit Windows into WINDOWS_BUILD_DIR (default build-windows/).
 # Usage: scripts/build-windows.sh [extra cmake args...]
 #
-# Installs the cross compiler, wine and protoc when missing and makes sure apt-get source
+# Installs the cross compiler, wine and RapidJSON when missing and makes sure apt-get source
 # works (scripts/bootstrap.sh --windows), builds the libraries the program links (PCRE2,
-# libcurl with Schannel, protobuf-lite, GoogleTest) from Debian's source packages into
+# libcurl with Schannel, GoogleTest) from Debian's source packages into
 # WINDOWS_BUILD_DIR/deps/ once (or into WINDOWS_DEPS_DIR, which other builds may share), then
 # configures the CMake preset "windows" there and builds the project with the tests (run
 # them with ctest, under wine). Nothing comes from anywhere but the machine's Debian
@@ -86,20 +86,6 @@ cross_build curl "$src" \
   -DENABLE_UNIX_SOCKETS=OFF -DBUILD_CURL_EXE=OFF -DBUILD_TESTING=OFF \
   -DCURL_CA_BUNDLE=none -DCURL_CA_PATH=none -DENABLE_MANUAL=OFF
 
-# Only the lite runtime, which is all that code generated for LITE_RUNTIME needs: its
-# source's CMake always defines the full library too, so building everything would compile
-# most of the lite sources twice. protoc is the host's (protobuf-compiler, the same release).
-install_protobuf() {
-  cmake --build "$1" --parallel "$(nproc)" --target libprotobuf-lite &&
-    cmake --install "$1" --component libprotobuf-lite &&
-    cmake --install "$1" --component protobuf-headers &&
-    install -D -m 644 "$1/protobuf-lite.pc" "$prefix/lib/pkgconfig/protobuf-lite.pc"
-}
-source_package protobuf
-cross_build protobuf "$src" \
-  -Dprotobuf_BUILD_TESTS=OFF -Dprotobuf_BUILD_PROTOC_BINARIES=OFF \
-  -Dprotobuf_BUILD_LIBPROTOC=OFF -Dprotobuf_WITH_ZLIB=OFF -Dprotobuf_BUILD_EXAMPLES=OFF
-
 cross_build googletest /usr/src/googletest -DBUILD_GMOCK=ON -Dgtest_disable_pthreads=OFF
 
 # The loopback test server: Debian's libcpp-httplib-dev splits cpp-httplib into a header
@@ -109,6 +95,9 @@ if [ ! -f "$prefix/include/httplib.h" ]; then
   source_package cpp-httplib
   cp "$src/httplib.h" "$prefix/include/httplib.h"
 fi
+
+# JSON: Debian's header-only RapidJSON as it is (rapidjson-dev), seen through the prefix.
+ln -sfn /usr/include/rapidjson "$prefix/include/rapidjson"
 
 # The find root is the prefix's real place, which the pkg-config files name.
 cmake --preset windows -B "$build" -DCMAKE_FIND_ROOT_PATH="$prefix" "$@"

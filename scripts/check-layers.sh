@@ -9,8 +9,7 @@
 # - Qt headers only in src/ui/qt, Windows headers only in src/platform and src/ui/win32;
 # - the system and C-library headers that platform wraps (libcurl, PCRE2, iconv, process,
 #   file, socket and signal calls) only in src/platform;
-# - protobuf's headers and the ones protoc generates (*.pb.h), quoted or not, only in
-#   src/platform.
+# - RapidJSON's headers, quoted or not, only in src/platform.
 # Usage: scripts/check-layers.sh [SOURCE_DIR] (default: src/ of this checkout)
 set -euo pipefail
 cd "$(dirname "$0")/.."
@@ -21,7 +20,7 @@ declare -A rank=([ui]=0 [cli]=0 [app]=1 [text]=2 [regex]=3 [platform]=4 [base]=5
 
 wrapped='curl/.*|pcre2\.h|iconv\.h|spawn\.h|unistd\.h|fcntl\.h|sys/.*|dirent\.h|poll\.h|netinet/.*|arpa/.*|signal\.h|csignal|filesystem|fstream'
 window_only='app/(front_end|main_window_commands|program)\.h'
-protobuf='(google/protobuf/[^">]*|[^">]*\.pb\.h)'
+json='rapidjson/[^">]*'
 windows='windows\.h|winsock2\.h|ws2tcpip\.h|shellapi\.h|shlwapi\.h|shlobj\.h|commctrl\.h|objbase\.h|ole2\.h|winhttp\.h'
 
 failures=0
@@ -43,8 +42,8 @@ while IFS= read -r -d '' file; do
     line=${hit%%:*}
     text=${hit#*:}
     where="$file:$line"
-    if [[ $text =~ ^[[:space:]]*#[[:space:]]*include[[:space:]]*[\"\<]$protobuf[\"\>] ]]; then
-      [[ $layer == platform ]] || fail "$where" "$text" "protobuf only in src/platform"
+    if [[ $text =~ ^[[:space:]]*#[[:space:]]*include[[:space:]]*[\"\<]$json[\"\>] ]]; then
+      [[ $layer == platform ]] || fail "$where" "$text" "RapidJSON only in src/platform"
     elif [[ $text =~ ^[[:space:]]*#[[:space:]]*include[[:space:]]*\"([^\"]+)\" ]]; then
       target=${BASH_REMATCH[1]}
       to=${target%%/*}

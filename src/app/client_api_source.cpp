@@ -4,8 +4,7 @@
 #include <cstdint>
 #include <limits>
 
-#include "app/program_text.h"
-#include "app/refusal_signs.h"
+#include "app/api_answer.h"
 #include "platform/thread_list_message.h"
 
 namespace velunar {
@@ -15,8 +14,8 @@ namespace {
 // the thread list rather than a feed.
 constexpr const char* kClientVersion = "12.64.1.1";
 constexpr std::int32_t kAndroidClient = 2;
-// By last reply, the web page's order.
-constexpr std::int32_t kSortByLastReply = 5;
+// By last reply, the web page's order (since March 2026; 5 now gives an empty list).
+constexpr std::int32_t kSortByLastReply = 6;
 constexpr std::size_t kMaxAnswerBytes = 32 * 1024 * 1024;
 constexpr std::string_view kBoundaryBase = "velunar-part-7d1f3a";
 
@@ -25,22 +24,6 @@ std::string BoundaryFor(std::string_view part) {
   std::string boundary(kBoundaryBase);
   while (part.find(boundary) != std::string_view::npos) boundary += 'x';
   return boundary;
-}
-
-bool LooksLikeHtml(const platform::HttpResponse& response) {
-  if (response.contentType.find("html") != std::string::npos) return true;
-  const std::size_t first = response.body.find_first_not_of(" \t\r\n");
-  return first != std::string::npos && response.body[first] == '<';
-}
-
-// A text of the answer as program text. A zero character becomes U+FFFD, as it would in a
-// page, so it never reaches the box.
-Text ForumText(const std::string& utf8) {
-  if (utf8.find('\0') == std::string::npos) return ProgramText(utf8);
-  std::string cleaned = utf8;
-  std::size_t zero;
-  while ((zero = cleaned.find('\0')) != std::string::npos) cleaned.replace(zero, 1, "\xEF\xBF\xBD");
-  return ProgramText(cleaned);
 }
 
 }  // namespace
@@ -80,34 +63,34 @@ platform::HttpPost ClientApiRequest(const std::string& url, const PageQuery& que
   return post;
 }
 
-SourceAnswer ClientApiSource::Ask(const PageQuery& query,
-                                  const std::function<bool()>& keepWaiting) {
+SourceAnswer ClientApiSource::Ask(const PageQuery& query, const SourceWaits& waits) {
   return ClientApiAnswer(
-      transport_.Post(ClientApiRequest(url_, query, threadsPerPage_), keepWaiting));
+      transport_.Post(ClientApiRequest(url_, query, threadsPerPage_), waits.keepWaiting));
 }
 
 SourceAnswer ClientApiAnswer(const platform::HttpResponse& response) {
+  if (std::optional<SourceAnswer> early = AnswerBeforeBody(response)) return *std::move(early);
   SourceAnswer answer;
-  const bool html = LooksLikeHtml(response);
-  if (IsRefusalResponse(response) || (html && IsSecurityCheckPage(response.body))) {
-    answer.outcome = PageOutcome::kRefused;
-    return answer;
-  }
-  if (response.failure != platform::HttpFailure::kNone) {
-    answer.outcome = PageOutcome::kNetwork;
-    answer.failure = response.failure;
-    return answer;
-  }
-  answer.outcome = PageOutcome::kUnreadable;
-  if (response.status != 200 || html) return answer;
   const auto message = platform::DecodeThreadListAnswer(response.body);
   if (!message) return answer;
   if (message->errorNumber != 0) {
     answer.forumMessage = ForumText(message->errorMessage);
     return answer;
   }
-  answer.outcome = message->authors.empty() ? PageOutcome::kEndOfList : PageOutcome::kNames;
-  for (const std::string& author : message->authors) answer.names.push_back(ForumText(author));
+  // An empty list is the end only where the answer says no page follows: since the
+  // forum changed its sort orders, it answers requests it no longer understands with one.
+  const bool noneFollows = message->page && message->page->hasMore == 0;
+  if (!message->authors.empty()) {
+    answer.outcome = PageOutcome::kNames;
+    answer.lastPage = noneFollows;
+    for (const std::string& author : message->authors) answer.names.push_back(ForumText(author));
+  } else if (message->feedLayout) {
+    answer.reason = AnswerReason::kUnknownLayout;
+  } else if (noneFollows) {
+    answer.outcome = PageOutcome::kEndOfList;
+  } else {
+    answer.reason = AnswerReason::kEmptyButMore;
+  }
   return answer;
 }
 

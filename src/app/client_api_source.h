@@ -16,7 +16,7 @@ class ClientApiSource : public ThreadListSource {
   ClientApiSource(Transport& transport, std::string url, int threadsPerPage)
       : transport_(transport), url_(std::move(url)), threadsPerPage_(threadsPerPage) {}
 
-  SourceAnswer Ask(const PageQuery& query, const std::function<bool()>& keepWaiting) override;
+  SourceAnswer Ask(const PageQuery& query, const SourceWaits& waits) override;
 
  private:
   Transport& transport_;
@@ -34,8 +34,10 @@ platform::HttpPost ClientApiRequest(const std::string& url, const PageQuery& que
 
 // The outcome of an answer: refused on the forum's refusal signs, network when no whole
 // answer arrived, unreadable for any other status, HTML, a message that does not parse or
-// an error number (with its message); else names, or the end of the list when it holds
-// no thread.
+// an error number (with its message); else names (the list's last page when its page part
+// says none follows), the end of the list for no thread where none follows, and
+// unreadable for no thread where more follow, the page part is missing, or the answer is
+// in the feed layout.
 SourceAnswer ClientApiAnswer(const platform::HttpResponse& response);
 
 }  // namespace velunar

@@ -4,6 +4,7 @@
 #include <cstdint>
 #include <functional>
 #include <string>
+#include <thread>
 
 #include "app/client_api_source.h"
 #include "app/mentions.h"
@@ -22,6 +23,9 @@ bool GaveThePage(PageOutcome outcome) {
   return outcome == PageOutcome::kNames || outcome == PageOutcome::kEndOfList;
 }
 
+// How often a wait before a request lets the front end go on.
+constexpr auto kWaitStep = std::chrono::milliseconds(20);
+
 }  // namespace
 
 std::vector<std::unique_ptr<ThreadListSource>> ThreadListSources(Transport& transport,
@@ -30,7 +34,20 @@ std::vector<std::unique_ptr<ThreadListSource>> ThreadListSources(Transport& tran
   sources.push_back(std::make_unique<WebPageSource>(transport, params.forumHost));
   sources.push_back(
       std::make_unique<ClientApiSource>(transport, params.clientApiUrl, params.threadsPerPage));
+  if (!params.mobileApiUrl.empty()) {
+    sources.push_back(std::make_unique<MobileApiSource>(
+        transport, params.mobileApiUrl, params.threadsPerPage, params.mobileApiPacing));
+  }
   return sources;
+}
+
+bool Harvester::WaitUntil(std::chrono::steady_clock::time_point due) {
+  for (;;) {
+    if (!KeepWaiting() || !MaySendRequest()) return false;
+    const auto left = due - std::chrono::steady_clock::now();
+    if (left <= left.zero()) return true;
+    std::this_thread::sleep_for(std::min<std::chrono::steady_clock::duration>(left, kWaitStep));
+  }
 }
 
 MentionIndex& Harvester::KeptResults() {
@@ -64,21 +81,21 @@ void Harvester::Run(const HarvestRequest& request) {
   if (!goingOn) return;
   query.runStart = query.start = request.start;
 
-  const std::function<bool()> keepWaiting = [&] {
-    goingOn = KeepWaiting();
-    return goingOn;
-  };
+  const SourceWaits waits{
+      [&] { return goingOn = KeepWaiting(); },
+      [&](std::chrono::steady_clock::time_point due) { return goingOn = WaitUntil(due); }};
   const int pageCount = request.pages;
   // Refusals last for hours: a source that refused is not asked again in this run.
   std::vector<bool> refused(sources_.size(), false);
-  RunReport report(pageCount);
+  RunReport report(pageCount, request.start);
   for (int page = 1; page <= pageCount; ++page) {
     query.pageOfRun = page - 1;
     std::optional<SourceAnswer> given;
     std::vector<SourceAnswer> misses;
     for (std::size_t i = 0; i < sources_.size() && !given; ++i) {
       if (refused[i]) continue;
-      SourceAnswer answer = sources_[i]->Ask(query, keepWaiting);
+      if (!MaySendRequest()) return;
+      SourceAnswer answer = sources_[i]->Ask(query, waits);
       if (!goingOn || stopped_) return;
       if (GaveThePage(answer.outcome)) {
         given = std::move(answer);
@@ -95,6 +112,7 @@ void Harvester::Run(const HarvestRequest& request) {
     } else if (given->outcome == PageOutcome::kEndOfList) {
       report.Add(page, *given);
     }
+    const bool listEnds = given && (given->outcome == PageOutcome::kEndOfList || given->lastPage);
     // No source left that could give the page: asking on would only knock again.
     if (!given && !networkFailed) {
       report.EndAfter(page);
@@ -105,7 +123,8 @@ void Harvester::Run(const HarvestRequest& request) {
     query.start = WrappingAdd(query.start, threadsPerPage_);
     sink_.SetProgress(std::to_string(page) + "/" + std::to_string(pageCount));
     if (!HandlePendingInput()) return;
-    if (given && given->outcome == PageOutcome::kEndOfList) {
+    if (listEnds) {
+      if (given->lastPage) report.ListEndedAfter(page);
       report.EndAfter(page);
       break;
     }

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <chrono>
 #include <cstdint>
 #include <memory>
 #include <optional>
@@ -7,6 +8,7 @@
 #include <vector>
 
 #include "app/mention_index.h"
+#include "app/mobile_api_source.h"
 #include "app/run_report.h"
 #include "app/thread_list_source.h"
 #include "app/transport.h"
@@ -18,9 +20,13 @@ struct HarvestParams {
   std::string forumHost;
   std::string clientApiUrl;
   int threadsPerPage = 50;
+  // Empty: the mobile-web JSON call is not asked.
+  std::string mobileApiUrl{};
+  MobileApiPacing mobileApiPacing{};
 };
 
-// The sources a page is asked from, in order: the forum's web page, then its client API.
+// The sources a page is asked from, in order: the forum's web page, its client API, then
+// its mobile-web JSON call.
 std::vector<std::unique_ptr<ThreadListSource>> ThreadListSources(Transport& transport,
                                                                  const HarvestParams& params);
 
@@ -48,8 +54,12 @@ class HarvestSink {
   virtual std::uint64_t ResultsEditCount() const = 0;
   // "i/N" once page i of N has finished.
   virtual void SetProgress(const Text& caption) = 0;
-  // Runs while a request is in flight; false abandons the run at once.
+  // Runs while a request is in flight, and while a source waits before one; false abandons
+  // the run at once.
   virtual bool KeepWaiting() = 0;
+  // Runs before each request and while a source waits before one; false ends the run
+  // before it sends another. A window ends a run by other means.
+  virtual bool MaySendRequest() { return true; }
   // Runs after each byte of the name is encoded and after each page; false ends the run
   // at once.
   virtual bool HandlePendingInput() = 0;
@@ -66,7 +76,8 @@ class HarvestSink {
 // Each page is asked from the sources in turn, skipping any that refused earlier in the
 // run, until one gives names or the end of the list. A network failure lets the run go
 // on; a page that no source could give for any other reason stops it, and so does the end
-// of the list. The run's report says which pages gave no names and why.
+// of the list, whether a page says it or a page with names says it is the last. The run's
+// report says which pages gave no names and why.
 class Harvester {
  public:
   // `sink` and `transport` must outlive the harvester.
@@ -88,6 +99,9 @@ class Harvester {
   void AppendNames(const TextArray& names);
   bool HandlePendingInput() { return !stopped_ && sink_.HandlePendingInput() && !stopped_; }
   bool KeepWaiting() { return !stopped_ && sink_.KeepWaiting() && !stopped_; }
+  bool MaySendRequest() { return !stopped_ && sink_.MaySendRequest(); }
+  // Waits until `due` as a request in flight waits; false when the run is to end instead.
+  bool WaitUntil(std::chrono::steady_clock::time_point due);
 
   HarvestSink& sink_;
   std::vector<std::unique_ptr<ThreadListSource>> sources_;

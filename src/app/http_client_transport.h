@@ -17,6 +17,10 @@ class HttpClientTransport : public Transport {
                              const std::function<bool()>& keepWaiting) override {
     return client_.Get(url, keepWaiting);
   }
+  platform::HttpResponse BrowserGet(const platform::HttpBrowserGet& get,
+                                    const std::function<bool()>& keepWaiting) override {
+    return client_.BrowserGet(get, keepWaiting);
+  }
   platform::HttpResponse Post(const platform::HttpPost& post,
                               const std::function<bool()>& keepWaiting) override {
     return client_.Post(post, keepWaiting);

@@ -30,8 +30,7 @@ MainWindowCommands::MainWindowCommands(Settings settings, Transport& transport, 
     : settings_(std::move(settings)),
       ui_(ui),
       sink_(ui),
-      harvester_(sink_, transport,
-                 {settings_.forumHost, settings_.clientApiUrl, settings_.threadsPerPage}) {}
+      harvester_(sink_, transport, settings_.Harvest()) {}
 
 void MainWindowCommands::OnMainWindowCreated() {
   ui_.SetResults(TextFromBytes(ReadResultsFile(settings_).bytes));

@@ -39,7 +39,28 @@ const char* FailureReason(HttpFailure failure) {
   return "原因不明";
 }
 
-Text OutcomeText(PageOutcome outcome, HttpFailure failure, const Text& forumMessage) {
+// How a line of the message reads that names `reason`, where it says more than the
+// outcome does.
+const char* ReasonText(AnswerReason reason) {
+  switch (reason) {
+    case AnswerReason::kNoSuchForum:
+      return "贴吧说没有这个吧，它可能不存在。请检查吧名是否写对了。";
+    case AnswerReason::kNoThreads:
+      return "这个吧没有帖子，也可能不存在。请检查吧名是否写对了。";
+    case AnswerReason::kEmptyButMore:
+      return "读不出作者：贴吧回了空的一页，却说后面还有帖子，它可能已经不认识本程序的请求了。"
+             "请更新本程序。";
+    case AnswerReason::kUnknownLayout:
+      return "读不出作者：贴吧用了本程序不认识的新格式。请更新本程序。";
+    case AnswerReason::kNone:
+      break;
+  }
+  return nullptr;
+}
+
+Text OutcomeText(PageOutcome outcome, AnswerReason reason, HttpFailure failure,
+                 const Text& forumMessage) {
+  if (const char* text = ReasonText(reason)) return ProgramText(text);
   switch (outcome) {
     case PageOutcome::kRefused:
       return ProgramText(
@@ -83,14 +104,20 @@ Text PageRanges(const std::vector<int>& pages) {
 }  // namespace
 
 void RunReport::Add(int page, const SourceAnswer& answer) {
+  AnswerReason reason = answer.reason;
+  // A list that ends at its very first page: the forum has no thread, or no such forum.
+  if (answer.outcome == PageOutcome::kEndOfList && reason == AnswerReason::kNone && page == 1 &&
+      runStart_ == 0) {
+    reason = AnswerReason::kNoThreads;
+  }
   const auto same = [&](const Line& line) {
-    return line.outcome == answer.outcome && line.failure == answer.failure &&
-           line.forumMessage == answer.forumMessage;
+    return line.outcome == answer.outcome && line.reason == reason &&
+           line.failure == answer.failure && line.forumMessage == answer.forumMessage;
   };
   auto line = std::find_if(lines_.begin(), lines_.end(), same);
   if (line == lines_.end()) {
-    line =
-        lines_.insert(lines_.end(), Line{answer.outcome, answer.failure, answer.forumMessage, {}});
+    line = lines_.insert(lines_.end(),
+                         Line{answer.outcome, reason, answer.failure, answer.forumMessage, {}});
   }
   const auto at = std::lower_bound(line->pages.begin(), line->pages.end(), page);
   if (at == line->pages.end() || *at != page) line->pages.insert(at, page);
@@ -104,12 +131,15 @@ Text RunReport::Message() const {
       if (line.outcome != outcome) continue;
       message += '\n';
       message += PageRanges(line.pages) + ProgramText("：") +
-                 OutcomeText(line.outcome, line.failure, line.forumMessage);
+                 OutcomeText(line.outcome, line.reason, line.failure, line.forumMessage);
     }
   }
   if (lastAsked_ < pageCount_) {
     message += '\n';
-    message += ProgramText(PageRange(lastAsked_ + 1, pageCount_) + "：没有请求，提取已经停止。");
+    message += ProgramText(PageRange(lastAsked_ + 1, pageCount_) + "：没有请求，");
+    message += ProgramText(listEndedAfter_ == lastAsked_
+                               ? PageRange(lastAsked_, lastAsked_) + "已经是这个吧的最后一页。"
+                               : std::string("提取已经停止。"));
   }
   return message;
 }

@@ -14,6 +14,8 @@ Settings Settings::ForBuild(const std::string& programDir) {
                                build::kResultsInUserData ? platform::UserDataDir() : "");
   s.forumHost = build::kForumHost;
   s.clientApiUrl = build::kClientApiUrl;
+  s.mobileApiUrl = build::kMobileApiUrl;
+  s.mobileApiPacing.interval = std::chrono::milliseconds(build::kMobileApiIntervalMs);
   s.contactUrl = build::kContactUrl;
   s.websiteUrl = build::kWebsiteUrl;
   s.threadsPerPage = build::kThreadsPerPage;

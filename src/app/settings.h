@@ -3,6 +3,7 @@
 #include <string>
 #include <vector>
 
+#include "app/harvest.h"
 #include "platform/http_client.h"
 
 namespace velunar {
@@ -23,6 +24,9 @@ struct Settings {
   std::string forumHost;
   // Where the forum's client API is asked; empty: nowhere (every request fails at once).
   std::string clientApiUrl;
+  // Where the forum's mobile-web JSON call is asked; empty: it is not asked.
+  std::string mobileApiUrl;
+  MobileApiPacing mobileApiPacing;
   std::string contactUrl;
   std::string websiteUrl;
   int threadsPerPage = 50;
@@ -41,6 +45,10 @@ struct Settings {
 
   static Settings ForBuild(const std::string& programDir);
   std::string ResultsFilePath() const;
+  // What the harvest takes of these.
+  HarvestParams Harvest() const {
+    return {forumHost, clientApiUrl, threadsPerPage, mobileApiUrl, mobileApiPacing};
+  }
 };
 
 // The results folder for `location`: `programDir` itself, or a "velunar" folder in

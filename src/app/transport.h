@@ -14,6 +14,8 @@ class Transport {
   virtual ~Transport() = default;
   virtual platform::HttpResponse Get(const std::string& url,
                                      const std::function<bool()>& keepWaiting) = 0;
+  virtual platform::HttpResponse BrowserGet(const platform::HttpBrowserGet& get,
+                                            const std::function<bool()>& keepWaiting) = 0;
   virtual platform::HttpResponse Post(const platform::HttpPost& post,
                                       const std::function<bool()>& keepWaiting) = 0;
   // A response body the caller is done with, whose memory a later response may take.

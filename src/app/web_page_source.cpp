@@ -12,10 +12,10 @@ constexpr std::string_view kAuthorMarker = "主题作者:";
 
 }  // namespace
 
-SourceAnswer WebPageSource::Ask(const PageQuery& query, const std::function<bool()>& keepWaiting) {
+SourceAnswer WebPageSource::Ask(const PageQuery& query, const SourceWaits& waits) {
   const std::string url =
       "http://" + forumHost_ + "/f?kw=" + query.encodedForum + "&pn=" + std::to_string(query.start);
-  platform::HttpResponse response = transport_.Get(url, keepWaiting);
+  platform::HttpResponse response = transport_.Get(url, waits.keepWaiting);
   SourceAnswer answer = WebPageAnswer(response);
   // The next page of the run, as large, arrives into the same memory.
   transport_.Reuse(std::move(response.body));

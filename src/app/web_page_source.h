@@ -15,7 +15,7 @@ class WebPageSource : public ThreadListSource {
   WebPageSource(Transport& transport, std::string forumHost)
       : transport_(transport), forumHost_(std::move(forumHost)) {}
 
-  SourceAnswer Ask(const PageQuery& query, const std::function<bool()>& keepWaiting) override;
+  SourceAnswer Ask(const PageQuery& query, const SourceWaits& waits) override;
 
  private:
   Transport& transport_;

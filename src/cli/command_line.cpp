@@ -34,6 +34,7 @@ class ConsoleSink : public HarvestSink {
     progressShown_ = true;
   }
   bool KeepWaiting() override { return true; }
+  bool MaySendRequest() override { return !console_.Interrupted(); }
   bool HandlePendingInput() override { return !console_.Interrupted(); }
   void RunEnded(const RunReport& report) override { report_ = report; }
 
@@ -101,8 +102,7 @@ int Harvest(const Arguments& arguments, const Settings& settings, Console& conso
   ConsoleSink sink(TextFromBytes(read.bytes), console);
   {
     HttpClientTransport transport(settings.timeouts);
-    Harvester harvester(sink, transport,
-                        {settings.forumHost, settings.clientApiUrl, settings.threadsPerPage});
+    Harvester harvester(sink, transport, settings.Harvest());
     harvester.Run({SystemText(arguments.forum), arguments.pages, arguments.start});
   }
   if (sink.ProgressShown()) console.Err("\n");

@@ -311,6 +311,22 @@ HeaderList MakeHeaderList(const std::vector<std::string>& lines) {
 // it from ever sending credentials, even when an address carries user and password.
 constexpr const char* kNoCurlHeaders[] = {"Accept:", "Expect:", "Content-Type:", "Authorization:"};
 
+// How a GET goes out: the web page's form of request, or a browser's.
+struct GetForm {
+  long version;
+  const char* userAgent;  // null: none but what the headers carry
+  curl_slist* headers;
+  const char* acceptEncoding;  // null: none, and the body as it comes
+  std::size_t maxBodyBytes;
+};
+
+bool ApplyGetForm(CURL* e, const GetForm& form) {
+  return curl_easy_setopt(e, CURLOPT_HTTP_VERSION, form.version) == CURLE_OK &&
+         curl_easy_setopt(e, CURLOPT_USERAGENT, form.userAgent) == CURLE_OK &&
+         curl_easy_setopt(e, CURLOPT_HTTPHEADER, form.headers) == CURLE_OK &&
+         curl_easy_setopt(e, CURLOPT_ACCEPT_ENCODING, form.acceptEncoding) == CURLE_OK;
+}
+
 }  // namespace
 
 struct HttpClient::Impl {
@@ -321,8 +337,10 @@ struct HttpClient::Impl {
   ByteString spareBody;
   // The header lists outlive the easy handles that point at them.
   HeaderList getHeaders;
+  HeaderList browserHeaders;
+  HeaderList pendingHeaders;  // the browser list before the last, until the handle lets go
   HeaderList postHeaders;
-  EasyHandle getEasy;   // with the cookie engine
+  EasyHandle getEasy;   // with the cookie engine, for both forms of GET
   EasyHandle postEasy;  // without one, so it cannot send a cookie
   MultiHandle multi;
 
@@ -341,10 +359,6 @@ struct HttpClient::Impl {
     CURL* post = newPost.get();
     const bool ok = SetCommonOptions(get, timeouts) && SetCommonOptions(post, timeouts) &&
                     curl_easy_setopt(get, CURLOPT_HTTPGET, 1L) == CURLE_OK &&
-                    curl_easy_setopt(get, CURLOPT_HTTP_VERSION,
-                                     static_cast<long>(CURL_HTTP_VERSION_1_0)) == CURLE_OK &&
-                    curl_easy_setopt(get, CURLOPT_USERAGENT, kUserAgent) == CURLE_OK &&
-                    curl_easy_setopt(get, CURLOPT_HTTPHEADER, list.get()) == CURLE_OK &&
                     // An empty cookie file turns the in-memory cookie engine on.
                     curl_easy_setopt(get, CURLOPT_COOKIEFILE, "") == CURLE_OK &&
                     curl_easy_setopt(post, CURLOPT_POST, 1L) == CURLE_OK &&
@@ -437,11 +451,30 @@ struct HttpClient::Impl {
     return response;
   }
 
-  HttpResponse DoGet(const std::string& url, Pace& pace) {
+  GetForm WebPageForm() const {
+    return {CURL_HTTP_VERSION_1_0, kUserAgent, getHeaders.get(), nullptr, 0};
+  }
+
+  // The browser's form for `get`; false when curl could not make its header list.
+  bool BrowserForm(const HttpBrowserGet& get, GetForm& form) {
+    std::vector<std::string> lines = get.headers;
+    lines.emplace_back("Authorization:");
+    HeaderList list = MakeHeaderList(lines);
+    if (!list) return false;
+    form = {CURL_HTTP_VERSION_1_1, nullptr, list.get(), "gzip", get.maxBodyBytes};
+    // The handle points at the old list until the form is applied; it goes after that.
+    std::swap(browserHeaders, list);
+    pendingHeaders = std::move(list);
+    return true;
+  }
+
+  HttpResponse DoGet(const std::string& url, Pace& pace, const GetForm& form) {
     HttpResponse response = EmptyResponse();
     std::optional<Address> address = HttpAddress(url);
     response.finalUrl = address ? address->url : url;
-    if (!address || !Ready()) {
+    const bool applied = address && Ready() && ApplyGetForm(getEasy.get(), form);
+    pendingHeaders.reset();
+    if (!applied) {
       response.failure = HttpFailure::kConnect;
       return response;
     }
@@ -456,7 +489,7 @@ struct HttpClient::Impl {
         response.failure = HttpFailure::kConnect;
         break;
       }
-      Transfer transfer(easy, response, 0, true);
+      Transfer transfer(easy, response, form.maxBodyBytes, true);
       response.failure = Run(transfer, pace);
       if (response.failure != HttpFailure::kNone || !transfer.redirected) break;
       Redirect redirect = ResolveRedirect(address->url, transfer.location);
@@ -520,7 +553,24 @@ HttpClient::HttpClient(HttpTimeouts timeouts, std::vector<std::string> stopAtHos
 HttpClient::~HttpClient() = default;
 
 HttpResponse HttpClient::Get(const std::string& url, const std::function<bool()>& keepWaiting) {
-  return impl_->Request(keepWaiting, [&](Pace& pace) { return impl_->DoGet(url, pace); });
+  return impl_->Request(keepWaiting, [&](Pace& pace) {
+    impl_->Ready();
+    return impl_->DoGet(url, pace, impl_->WebPageForm());
+  });
+}
+
+HttpResponse HttpClient::BrowserGet(const HttpBrowserGet& get,
+                                    const std::function<bool()>& keepWaiting) {
+  return impl_->Request(keepWaiting, [&](Pace& pace) {
+    GetForm form{};
+    if (!impl_->BrowserForm(get, form)) {
+      HttpResponse response = impl_->EmptyResponse();
+      response.finalUrl = get.url;
+      response.failure = HttpFailure::kConnect;
+      return response;
+    }
+    return impl_->DoGet(get.url, pace, form);
+  });
 }
 
 HttpResponse HttpClient::Post(const HttpPost& post, const std::function<bool()>& keepWaiting) {

@@ -72,12 +72,25 @@ struct HttpPost {
   std::size_t maxBodyBytes = 0;
 };
 
+// A GET as a browser makes it: what the forum's mobile-web JSON call needs.
+struct HttpBrowserGet {
+  std::string url;
+  // Sent as given, in this order, after Host and "Accept-Encoding: gzip"; the client adds
+  // only those and the cookies it holds for the address, and undoes gzip.
+  std::vector<std::string> headers;
+  // A larger body (after gzip is undone) ends the request with kTooLarge, keeping its
+  // first maxBodyBytes bytes; 0: no limit.
+  std::size_t maxBodyBytes = 0;
+};
+
 // Blocking requests over libcurl handles kept for the client's life, one request at a
 // time (a request made while another runs fails with kBusy and touches nothing).
 // Every request goes on a connection of its own, never through a proxy, never with
 // credentials (not even those an address carries).
 // - Get: HTTP/1.0 with a fixed User-Agent and "Accept: */*", cookies kept in memory and
 //   sent on, http(s) redirects followed (at most 20, all within the total time-out).
+// - BrowserGet: as Get, but HTTP/1.1 with exactly the given headers, gzip decoded; it
+//   shares Get's cookies.
 // - Post: HTTP/1.1 with exactly the given headers, no cookie ever (not even one the Get
 //   side holds), gzip decoded; a redirect is not followed (its response is the answer).
 // Neither follows a redirect to a host in `stopAtHosts` (the whole host name, any case):
@@ -94,6 +107,7 @@ class HttpClient {
   // when it returns false the request is abandoned (kCancelled) and what arrived is
   // returned.
   HttpResponse Get(const std::string& url, const std::function<bool()>& keepWaiting = {});
+  HttpResponse BrowserGet(const HttpBrowserGet& get, const std::function<bool()>& keepWaiting = {});
   HttpResponse Post(const HttpPost& post, const std::function<bool()>& keepWaiting = {});
   // Hands back the body of a response the caller is done with: the next response arrives
   // into its memory instead of fresh memory, which costs a page fault every 4 KB.

@@ -4,13 +4,50 @@
 #include <unordered_map>
 
 #include "base/charset.h"
-#include "thread_list.pb.h"
 
 namespace velunar::platform {
-
-namespace pb = velunar::thread_list;
-
 namespace {
+
+// The field numbers of the forum's messages that the program sends and reads; an answer's
+// other fields are skipped.
+namespace field {
+// FrsPageReqIdl
+constexpr int kRequestData = 1;
+// DataReq
+constexpr int kForum = 1;
+constexpr int kRows = 2;
+constexpr int kRowsNeeded = 3;
+constexpr int kPage = 15;
+constexpr int kCommon = 39;
+constexpr int kSortType = 47;
+// CommonReq (the forum's _client_type and _client_version)
+constexpr int kClientType = 1;
+constexpr int kClientVersion = 2;
+// FrsPageResIdl
+constexpr int kError = 1;
+constexpr int kAnswerData = 2;
+// Error
+constexpr int kErrorNumber = 1;
+constexpr int kErrorMessage = 2;
+// DataRes
+constexpr int kPageInfo = 4;
+constexpr int kThreadList = 7;
+constexpr int kUserList = 17;
+constexpr int kPageData = 126;
+// Page
+constexpr int kCurrentPage = 3;
+constexpr int kTotalPage = 5;
+constexpr int kHasMore = 6;
+// PageData
+constexpr int kFeedList = 2;
+// ThreadInfo
+constexpr int kAuthor = 18;
+constexpr int kAuthorId = 56;
+// User
+constexpr int kUserId = 2;
+constexpr int kUserName = 3;
+constexpr int kNameShow = 4;
+}  // namespace field
 
 enum WireType : std::uint32_t {
   kVarint = 0,
@@ -25,15 +62,15 @@ constexpr std::uint32_t Tag(int number, WireType type) {
   return static_cast<std::uint32_t>(number) << 3 | type;
 }
 
-// The messages and groups the parser lets nest inside the outermost message.
+// The messages and groups that protobuf's parser lets nest inside the outermost message.
 constexpr int kNestingLimit = 100;
 
-// An answer is read field by field rather than parsed into its generated messages: the
-// parser keeps a copy of every field it does not know, and the forum's answers are mostly
-// such fields. The reading keeps the parser's rules: a later value of a field replaces an
-// earlier one, a message field given twice is merged, a known number with another wire type
-// is skipped as unknown, unknown groups are checked as they are skipped, and text must be
-// UTF-8.
+// An answer is read field by field in the protobuf wire format, with the rules of
+// protobuf's own parser ("the parser" below), so that the forum's answers mean what they
+// mean to its clients: a later value of a field replaces an earlier one, a message field
+// given twice is merged, a known number with another wire type is skipped as unknown,
+// unknown groups are checked as they are skipped, and text must be UTF-8. Most of an
+// answer is fields the program does not read; they are only stepped over.
 class MessageReader {
  public:
   MessageReader(std::string_view bytes, int depth) : rest_(bytes), depth_(depth) {}
@@ -161,11 +198,11 @@ struct Thread {
 bool ReadUser(MessageReader& reader, User& user) {
   return reader.ReadFields([&](std::uint32_t tag) {
     switch (tag) {
-      case Tag(pb::User::kIdFieldNumber, kVarint):
+      case Tag(field::kUserId, kVarint):
         return reader.VarintAs(user.id);
-      case Tag(pb::User::kNameFieldNumber, kLengthDelimited):
+      case Tag(field::kUserName, kLengthDelimited):
         return reader.Text(user.name);
-      case Tag(pb::User::kNameShowFieldNumber, kLengthDelimited):
+      case Tag(field::kNameShow, kLengthDelimited):
         return reader.Text(user.nameShow);
       default:
         return reader.Skip(tag);
@@ -176,9 +213,9 @@ bool ReadUser(MessageReader& reader, User& user) {
 bool ReadThread(MessageReader& reader, Thread& thread) {
   return reader.ReadFields([&](std::uint32_t tag) {
     switch (tag) {
-      case Tag(pb::ThreadInfo::kAuthorFieldNumber, kLengthDelimited):
+      case Tag(field::kAuthor, kLengthDelimited):
         return reader.Message([&](MessageReader& user) { return ReadUser(user, thread.author); });
-      case Tag(pb::ThreadInfo::kAuthorIdFieldNumber, kVarint):
+      case Tag(field::kAuthorId, kVarint):
         return reader.VarintAs(thread.authorId);
       default:
         return reader.Skip(tag);
@@ -186,15 +223,51 @@ bool ReadThread(MessageReader& reader, Thread& thread) {
   });
 }
 
-bool ReadData(MessageReader& reader, std::vector<Thread>& threads, std::vector<User>& users) {
+bool ReadPage(MessageReader& reader, ThreadListPage& page) {
   return reader.ReadFields([&](std::uint32_t tag) {
     switch (tag) {
-      case Tag(pb::DataRes::kThreadListFieldNumber, kLengthDelimited):
+      case Tag(field::kCurrentPage, kVarint):
+        return reader.VarintAs(page.currentPage);
+      case Tag(field::kTotalPage, kVarint):
+        return reader.VarintAs(page.totalPage);
+      case Tag(field::kHasMore, kVarint):
+        return reader.VarintAs(page.hasMore);
+      default:
+        return reader.Skip(tag);
+    }
+  });
+}
+
+bool ReadPageData(MessageReader& reader, bool& feed) {
+  return reader.ReadFields([&](std::uint32_t tag) {
+    if (tag == Tag(field::kFeedList, kLengthDelimited)) feed = true;
+    return reader.Skip(tag);
+  });
+}
+
+struct Data {
+  std::vector<Thread> threads;
+  std::vector<User> users;
+  std::optional<ThreadListPage> page;
+  bool feed = false;
+};
+
+bool ReadData(MessageReader& reader, Data& data) {
+  return reader.ReadFields([&](std::uint32_t tag) {
+    switch (tag) {
+      case Tag(field::kThreadList, kLengthDelimited):
         return reader.Message(
-            [&](MessageReader& thread) { return ReadThread(thread, threads.emplace_back()); });
-      case Tag(pb::DataRes::kUserListFieldNumber, kLengthDelimited):
+            [&](MessageReader& thread) { return ReadThread(thread, data.threads.emplace_back()); });
+      case Tag(field::kUserList, kLengthDelimited):
         return reader.Message(
-            [&](MessageReader& user) { return ReadUser(user, users.emplace_back()); });
+            [&](MessageReader& user) { return ReadUser(user, data.users.emplace_back()); });
+      case Tag(field::kPageInfo, kLengthDelimited):
+        // Given twice, the parts merge.
+        if (!data.page) data.page.emplace();
+        return reader.Message([&](MessageReader& page) { return ReadPage(page, *data.page); });
+      case Tag(field::kPageData, kLengthDelimited):
+        return reader.Message(
+            [&](MessageReader& pageData) { return ReadPageData(pageData, data.feed); });
       default:
         return reader.Skip(tag);
     }
@@ -204,14 +277,35 @@ bool ReadData(MessageReader& reader, std::vector<Thread>& threads, std::vector<U
 bool ReadError(MessageReader& reader, std::int32_t& number, std::string_view& message) {
   return reader.ReadFields([&](std::uint32_t tag) {
     switch (tag) {
-      case Tag(pb::Error::kErrornoFieldNumber, kVarint):
+      case Tag(field::kErrorNumber, kVarint):
         return reader.VarintAs(number);
-      case Tag(pb::Error::kErrmsgFieldNumber, kLengthDelimited):
+      case Tag(field::kErrorMessage, kLengthDelimited):
         return reader.Text(message);
       default:
         return reader.Skip(tag);
     }
   });
+}
+
+void AppendVarint(std::string& out, std::uint64_t value) {
+  for (; value >= 0x80; value >>= 7) out += static_cast<char>((value & 0x7F) | 0x80);
+  out += static_cast<char>(value);
+}
+
+// A negative int32 goes out sign-extended to ten bytes, as protobuf writes it.
+void AppendVarintField(std::string& out, int number, std::int32_t value) {
+  if (value == 0) return;
+  AppendVarint(out, Tag(number, kVarint));
+  AppendVarint(out, static_cast<std::uint64_t>(static_cast<std::int64_t>(value)));
+}
+
+// `evenEmpty`: a message field that is set goes out even when it holds nothing.
+void AppendBytesField(std::string& out, int number, std::string_view bytes,
+                      bool evenEmpty = false) {
+  if (bytes.empty() && !evenEmpty) return;
+  AppendVarint(out, Tag(number, kLengthDelimited));
+  AppendVarint(out, bytes.size());
+  out += bytes;
 }
 
 std::string_view ShownName(const User& user) {
@@ -221,19 +315,20 @@ std::string_view ShownName(const User& user) {
 }  // namespace
 
 ByteString EncodeThreadListQuery(const ThreadListQuery& query) {
-  pb::FrsPageReqIdl message;
-  pb::DataReq& data = *message.mutable_data();
-  data.set_kw(query.forum);
-  data.set_rn(query.rows);
-  data.set_rn_need(query.rowsNeeded);
-  data.set_pn(query.page);
-  data.set_sort_type(query.sortType);
-  // A message field is sent even when empty once it is set; leave it out like the rest.
-  if (query.clientType != 0 || !query.clientVersion.empty()) {
-    data.mutable_common()->set_client_type(query.clientType);
-    data.mutable_common()->set_client_version(query.clientVersion);
-  }
-  return message.SerializeAsString();
+  // Fields in number order, those at their default left out, as proto3 writes them.
+  std::string common;
+  AppendVarintField(common, field::kClientType, query.clientType);
+  AppendBytesField(common, field::kClientVersion, query.clientVersion);
+  std::string data;
+  AppendBytesField(data, field::kForum, query.forum);
+  AppendVarintField(data, field::kRows, query.rows);
+  AppendVarintField(data, field::kRowsNeeded, query.rowsNeeded);
+  AppendVarintField(data, field::kPage, query.page);
+  AppendBytesField(data, field::kCommon, common);
+  AppendVarintField(data, field::kSortType, query.sortType);
+  std::string message;
+  AppendBytesField(message, field::kRequestData, data, true);
+  return message;
 }
 
 std::optional<ThreadListAnswer> DecodeThreadListAnswer(std::string_view bytes) {
@@ -241,17 +336,16 @@ std::optional<ThreadListAnswer> DecodeThreadListAnswer(std::string_view bytes) {
   bool hasError = false;
   std::int32_t errorNumber = 0;
   std::string_view errorMessage;
-  std::vector<Thread> threads;
-  std::vector<User> users;
+  Data data;
   MessageReader reader(bytes, 0);
   const bool read = reader.ReadFields([&](std::uint32_t tag) {
     switch (tag) {
-      case Tag(pb::FrsPageResIdl::kErrorFieldNumber, kLengthDelimited):
+      case Tag(field::kError, kLengthDelimited):
         hasError = true;
         return reader.Message(
             [&](MessageReader& error) { return ReadError(error, errorNumber, errorMessage); });
-      case Tag(pb::FrsPageResIdl::kDataFieldNumber, kLengthDelimited):
-        return reader.Message([&](MessageReader& data) { return ReadData(data, threads, users); });
+      case Tag(field::kAnswerData, kLengthDelimited):
+        return reader.Message([&](MessageReader& part) { return ReadData(part, data); });
       default:
         return reader.Skip(tag);
     }
@@ -263,10 +357,12 @@ std::optional<ThreadListAnswer> DecodeThreadListAnswer(std::string_view bytes) {
   ThreadListAnswer answer;
   answer.errorNumber = errorNumber;
   answer.errorMessage = errorMessage;
+  answer.page = data.page;
+  answer.feedLayout = data.feed;
   std::unordered_map<std::int64_t, const User*> byId;
-  for (const User& user : users) byId.try_emplace(user.id, &user);
-  answer.authors.reserve(threads.size());
-  for (const Thread& thread : threads) {
+  for (const User& user : data.users) byId.try_emplace(user.id, &user);
+  answer.authors.reserve(data.threads.size());
+  for (const Thread& thread : data.threads) {
     const User* author = nullptr;
     if (thread.author.id != 0) {
       author = &thread.author;

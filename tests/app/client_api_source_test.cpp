@@ -67,6 +67,8 @@ TEST(ClientApiAnswer, EveryAnswerHasOneOutcome) {
     TextArray names = {};
     Text forumMessage = {};
     HttpFailure failure = HttpFailure::kNone;
+    AnswerReason reason = AnswerReason::kNone;
+    bool lastPage = false;
   } cases[] = {
       {"the published example",
        Protobuf(FromHex(kExampleAnswer)),
@@ -80,7 +82,41 @@ TEST(ClientApiAnswer, EveryAnswerHasOneOutcome) {
        Protobuf(wire::Answer(0, "", {{0, author}}) + wire::Bytes(9, "<title>百度安全验证</title>")),
        PageOutcome::kNames,
        {G("显示")}},
-      {"no thread", Protobuf(wire::Answer(0, "success", {})), PageOutcome::kEndOfList},
+      {"no thread where none follows", Protobuf(wire::Answer(0, "success", {}, {}, {.hasMore = 0})),
+       PageOutcome::kEndOfList},
+      {"no thread where more follow",
+       Protobuf(wire::Answer(0, "success", {}, {}, {.hasMore = 1})),
+       PageOutcome::kUnreadable,
+       {},
+       {},
+       HttpFailure::kNone,
+       AnswerReason::kEmptyButMore},
+      {"no thread and no page part",
+       Protobuf(wire::Answer(0, "success", {})),
+       PageOutcome::kUnreadable,
+       {},
+       {},
+       HttpFailure::kNone,
+       AnswerReason::kEmptyButMore},
+      {"no thread in the feed layout",
+       Protobuf(wire::Answer(0, "success", {}, {}, {.hasMore = 0, .feed = true})),
+       PageOutcome::kUnreadable,
+       {},
+       {},
+       HttpFailure::kNone,
+       AnswerReason::kUnknownLayout},
+      {"threads where none follows: the list's last page",
+       Protobuf(wire::Answer(0, "", {{0, author}}, {}, {.hasMore = 0})),
+       PageOutcome::kNames,
+       {G("显示")},
+       {},
+       HttpFailure::kNone,
+       AnswerReason::kNone,
+       true},
+      {"threads in the feed layout still give names",
+       Protobuf(wire::Answer(0, "", {{0, author}}, {}, {.hasMore = 2, .feed = true})),
+       PageOutcome::kNames,
+       {G("显示")}},
       {"an error number",
        Protobuf(wire::Answer(340001, "贴吧不存在", {{0, author}})),
        PageOutcome::kUnreadable,
@@ -114,6 +150,8 @@ TEST(ClientApiAnswer, EveryAnswerHasOneOutcome) {
     EXPECT_EQ(answer.names, c.names);
     EXPECT_EQ(answer.forumMessage, c.forumMessage);
     EXPECT_EQ(answer.failure, c.failure);
+    EXPECT_EQ(answer.reason, c.reason);
+    EXPECT_EQ(answer.lastPage, c.lastPage);
   }
 }
 
@@ -145,11 +183,11 @@ TEST(ClientApiRequest, SendsOneMultipartPartHoldingTheThreadListRequest) {
     int runStart, pageOfRun, threadsPerPage;
     const char* message;  // hex
   } cases[] = {
-      // The published example with the sort order the program asks for.
+      // The published example with the sort order the program asks for: 6, by last reply.
       {"first page", "steam", 0, 0, 30,
-       "0a1e0a05737465616d101e1823ba020d0802120931322e36342e312e31f80205"},
+       "0a1e0a05737465616d101e1823ba020d0802120931322e36342e312e31f80206"},
       {"a later page, a CJK name", "音乐", 100, 0, 50,
-       "0a210a06e99fb3e4b990103218377803ba020d0802120931322e36342e312e31f80205"},
+       "0a210a06e99fb3e4b990103218377803ba020d0802120931322e36342e312e31f80206"},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);

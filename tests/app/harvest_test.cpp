@@ -42,12 +42,13 @@ platform::HttpResponse WebStatus(int status, std::string body = {}) {
   return r;
 }
 
-platform::HttpResponse ApiAnswer(const std::vector<std::string>& authors) {
+// The client API's answer with these authors; `hasMore` 0 makes it the list's last page.
+platform::HttpResponse ApiAnswer(const std::vector<std::string>& authors, int hasMore = 1) {
   std::vector<test::wire::Thread> threads;
   for (const std::string& a : authors) threads.push_back({0, test::wire::User{1, "", a}});
   platform::HttpResponse r;
   r.status = 200;
-  r.body = test::wire::Answer(0, "success", threads);
+  r.body = test::wire::Answer(0, "success", threads, {}, {.hasMore = hasMore});
   return r;
 }
 
@@ -66,6 +67,8 @@ Settings HarvestSettings(const HarvestParams& params) {
   settings.forumHost = params.forumHost;
   settings.clientApiUrl = params.clientApiUrl;
   settings.threadsPerPage = params.threadsPerPage;
+  settings.mobileApiUrl = params.mobileApiUrl;
+  settings.mobileApiPacing = params.mobileApiPacing;
   return settings;
 }
 
@@ -294,7 +297,7 @@ TEST(HarvestTest, EachPageIsAskedFromTheSourcesInTurn) {
       {"the end of the list ends the run early",
        5,
        {{0, AuthorsPage({"A"})}, {1, WebStatus(200, kScriptedLayout)}},
-       {{0, ApiAnswer({})}},
+       {{0, ApiAnswer({}, 0)}},
        2,
        1,
        " @A",
@@ -389,15 +392,18 @@ TEST(HarvestOverLoopback, EachScenarioAsksTheSourcesItMustAndTellsWhatItMust) {
     SCOPED_TRACE(scenario.what);
     test::TestServer server;
     ASSERT_TRUE(server.ok());
-    test::Serve(server, scenario);
+    const auto mobileLog = test::Serve(server, scenario);
     ScriptedUi ui;
     ui.answers = {scenario.pageCount, 0};
     ui.forumName = "abc";
     HttpClientTransport transport({});
     RunHarvest(ui, transport,
-               {test::Host(server.port()), server.Url("/c/f/frs/page?cmd=301001"), 50});
+               {test::Host(server.port()), server.Url("/c/f/frs/page?cmd=301001"), 50,
+                server.Url(test::kMobileApiPath), test::ScenarioPacing()});
     EXPECT_EQ(test::WebTargets(server), scenario.webTargets);
     EXPECT_EQ(test::ClientApiRequests(server), scenario.apiRequests);
+    EXPECT_EQ(test::MobileTargets(server), scenario.mobileTargets);
+    EXPECT_EQ(test::PacingProblem(*mobileLog, test::ScenarioPacing()), "");
     EXPECT_EQ(ui.box, G(scenario.box.c_str()));
     EXPECT_EQ(ui.progress, std::vector<Text>(scenario.progress.begin(), scenario.progress.end()));
     const std::vector<Text> messages = scenario.message.empty()

@@ -175,11 +175,15 @@ TEST(CliCommandLine, EachSourceScenarioEndsInTheFileWithTheWindowsMessage) {
     SCOPED_TRACE(scenario.what);
     CommandLineUnderTest t;
     ASSERT_TRUE(t.server.ok());
-    test::Serve(t.server, scenario);
+    const auto mobileLog = test::Serve(t.server, scenario);
     t.settings.clientApiUrl = t.server.Url("/c/f/frs/page?cmd=301001");
+    t.settings.mobileApiUrl = t.server.Url(test::kMobileApiPath);
+    t.settings.mobileApiPacing = test::ScenarioPacing();
     const int code = t.Run({"harvest", "abc", "--pages", std::to_string(scenario.pageCount)});
     EXPECT_EQ(test::WebTargets(t.server), scenario.webTargets);
     EXPECT_EQ(test::ClientApiRequests(t.server), scenario.apiRequests);
+    EXPECT_EQ(test::MobileTargets(t.server), scenario.mobileTargets);
+    EXPECT_EQ(test::PacingProblem(*mobileLog, test::ScenarioPacing()), "");
     if (scenario.box.empty()) {
       EXPECT_FALSE(fs::exists(t.ResultsFile()));
     } else {
@@ -283,6 +287,27 @@ TEST(CliCommandLine, AnInterruptStopsAfterThePageInFlightAndKeepsItsNames) {
       EXPECT_EQ(ReadBytes(t.ResultsFile()), " @A");
     }
   }
+}
+
+TEST(CliCommandLine, AnInterruptWhileTheJsonCallWaitsItsTurnSendsNothingMore) {
+  CommandLineUnderTest t;
+  ASSERT_TRUE(t.server.ok());
+  test::SourceScenario forum{};
+  forum.web = {{403, "<html>403 Forbidden</html>"}};
+  forum.mobile = {test::JsonNames({"A"}), test::JsonNames({"B"})};
+  const auto mobileLog = test::Serve(t.server, forum);
+  t.settings.mobileApiUrl = t.server.Url(test::kMobileApiPath);
+  t.settings.mobileApiPacing = {std::chrono::seconds(60), {}};
+  // Ctrl+C a while after the first page came, when the second waits for its turn.
+  t.console.interrupted = [&] {
+    const std::lock_guard<std::mutex> lock(mobileLog->mutex);
+    return !mobileLog->requests.empty() &&
+           std::chrono::steady_clock::now() > mobileLog->requests[0].at + std::chrono::seconds(1);
+  };
+  EXPECT_EQ(t.Run({"harvest", "abc", "--pages", "2"}), kInterrupted);
+  EXPECT_EQ(test::MobileTargets(t.server).size(), 1u);
+  EXPECT_EQ(ReadBytes(t.ResultsFile()), " @A");
+  EXPECT_EQ(t.console.err, G("提取被中断了。\n"));
 }
 
 TEST(CliCommandLine, ShowsProgressOnlyOnATerminal) {

@@ -595,6 +595,98 @@ TEST(HttpClientTest, PostAnswers) {
   }
 }
 
+const std::vector<std::string> kBrowserHeaders = {"User-Agent: Mozilla/5.0 (iPhone)",
+                                                  "Referer: https://tieba.baidu.com/",
+                                                  "Accept: application/json"};
+
+TEST(HttpClientTest, BrowserGetSendsItsHeadersAndTheCookiesOverHttp11) {
+  RawServer raw(test::SendAndClose(
+      "HTTP/1.1 200 OK\r\nContent-Length: 2\r\nSet-Cookie: sid=42; Path=/\r\n\r\nok"));
+  ASSERT_TRUE(raw.ok());
+  const std::string host = "Host: 127.0.0.1:" + std::to_string(raw.port()) + "\r\n";
+  const std::string browserHead = "GET /mg/f/getFrsData?kw=abc&rn=50&pn=1 HTTP/1.1\r\n" + host +
+                                  "Accept-Encoding: gzip\r\n"
+                                  "User-Agent: Mozilla/5.0 (iPhone)\r\n"
+                                  "Referer: https://tieba.baidu.com/\r\n"
+                                  "Accept: application/json\r\n";
+  HttpClient client;
+  const HttpResponse first =
+      client.BrowserGet({raw.Url("/mg/f/getFrsData?kw=abc&rn=50&pn=1"), kBrowserHeaders, 0});
+  EXPECT_EQ(first.body, "ok");
+  EXPECT_EQ(first.failure, HttpFailure::kNone);
+  // The cookie it was given goes with the next request of either kind; credentials in an
+  // address never do.
+  client.BrowserGet({"http://user:secret@127.0.0.1:" + std::to_string(raw.port()) +
+                         "/mg/f/getFrsData?kw=abc&rn=50&pn=1",
+                     kBrowserHeaders, 0});
+  client.Get(raw.Url("/f?kw=abc&pn=0"));
+  const std::vector<std::string> heads = raw.Heads();
+  ASSERT_EQ(heads.size(), 3u);
+  EXPECT_EQ(heads[0], browserHead + "\r\n");
+  EXPECT_EQ(HeadLines(heads[1]), HeadLines(browserHead + "Cookie: sid=42\r\n\r\n"));
+  // The web page's request is as it always is.
+  EXPECT_EQ(HeadLines(heads[2]), ExpectedHeadLines("/f?kw=abc&pn=0", raw.port(), "sid=42"));
+}
+
+TEST(HttpClientTest, BrowserGetAnswers) {
+  const std::string gzipped = "200 OK\r\nContent-Type: application/json\r\nContent-Encoding: gzip";
+  struct Case {
+    const char* what;
+    std::vector<std::string> responses;  // one a connection, in turn
+    std::size_t maxBodyBytes;
+    std::string body;
+    HttpFailure failure;
+    std::string refusedRedirect;
+  };
+  const Case cases[] = {
+      {"gzip undone",
+       {Response(gzipped, kGzipAnswer)},
+       0,
+       "gzip answer 名字",
+       HttpFailure::kNone,
+       ""},
+      {"larger than allowed",
+       {Response("200 OK", "answer!")},
+       6,
+       "answer",
+       HttpFailure::kTooLarge,
+       ""},
+      {"gzip bomb",
+       {Response(gzipped, GzipBomb())},
+       64,
+       std::string(64, '\0'),
+       HttpFailure::kTooLarge,
+       ""},
+      {"a redirect followed",
+       {Response("302 Found\r\nLocation: /next", "moved"), Response("200 OK", "arrived")},
+       0,
+       "arrived",
+       HttpFailure::kNone,
+       ""},
+      {"a redirect to a refusal host",
+       {Response("302 Found\r\nLocation: http://LocalHost/captcha?x=1", "moved")},
+       0,
+       "",
+       HttpFailure::kRedirectRefused,
+       "http://LocalHost/captcha?x=1"},
+  };
+  HttpClient client(ShortTimeouts(), {"localhost"});
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    auto next = std::make_shared<std::size_t>(0);
+    RawServer raw([responses = c.responses, next](test::SocketFd fd, const test::RecordedRequest&) {
+      test::SendAll(fd, responses[std::min((*next)++, responses.size() - 1)]);
+    });
+    ASSERT_TRUE(raw.ok());
+    const HttpResponse response =
+        client.BrowserGet({raw.Url("/mg"), kBrowserHeaders, c.maxBodyBytes});
+    EXPECT_EQ(response.body, c.body);
+    EXPECT_EQ(response.failure, c.failure);
+    EXPECT_EQ(response.refusedRedirect, c.refusedRedirect);
+    EXPECT_EQ(raw.connections(), static_cast<int>(c.responses.size()));
+  }
+}
+
 TEST(HttpClientTest, ARequestWhileAnotherRunsIsBusyAndTouchesNothing) {
   TestServer server;
   RawServer other(test::SendAndClose(Response("200 OK", "other")));

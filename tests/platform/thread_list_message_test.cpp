@@ -134,16 +134,20 @@ INSTANTIATE_TEST_SUITE_P(
                     .clientVersion = "12.64.1.1"},
                    "0a1b0a05737465616d101e1823ba020d0802120931322e36342e312e31"},
         // data (33 bytes) {kw "李毅" (e69d8e e6af85), rn 50 (10 32), rn_need 55 (18 37),
-        // pn(15) 3 (78 03), common (ba02 0d ...), sort_type(47) 5 (f802 05)}.
+        // pn(15) 3 (78 03), common (ba02 0d ...), sort_type(47) 6 (f802 06)}.
         EncodeCase{"a later page as the program asks for it",
                    {.forum = "李毅",
                     .rows = 50,
                     .rowsNeeded = 55,
                     .page = 3,
-                    .sortType = 5,
+                    .sortType = 6,
                     .clientType = 2,
                     .clientVersion = "12.64.1.1"},
-                   "0a210a06e69d8ee6af85103218377803ba020d0802120931322e36342e312e31f80205"},
+                   "0a210a06e69d8ee6af85103218377803ba020d0802120931322e36342e312e31f80206"},
+        // A negative number goes out in ten bytes, as protobuf writes an int32; a message
+        // with nothing set is still sent, empty.
+        EncodeCase{"a negative page", {.page = -2}, "0a0b78feffffffffffffffff01"},
+        EncodeCase{"nothing set", {}, "0a00"},
         // pn 300 takes two varint bytes (ac 02); without a client part there is no
         // common field at all.
         EncodeCase{"a page past 127 and no client part",
@@ -162,6 +166,8 @@ struct DecodeCase {
   std::int32_t errorNumber;
   std::string errorMessage;
   std::vector<std::string> authors;
+  std::optional<ThreadListPage> page = std::nullopt;
+  bool feedLayout = false;
 };
 
 void PrintTo(const DecodeCase& c, std::ostream* os) {
@@ -170,13 +176,21 @@ void PrintTo(const DecodeCase& c, std::ostream* os) {
 
 class ThreadListAnswerDecoding : public testing::TestWithParam<DecodeCase> {};
 
-TEST_P(ThreadListAnswerDecoding, ReadsErrorAndAuthors) {
+TEST_P(ThreadListAnswerDecoding, ReadsErrorAuthorsAndPage) {
   const DecodeCase& c = GetParam();
   const std::optional<ThreadListAnswer> answer = DecodeThreadListAnswer(c.bytes);
   ASSERT_TRUE(answer);
   EXPECT_EQ(answer->errorNumber, c.errorNumber);
   EXPECT_EQ(answer->errorMessage, c.errorMessage);
   EXPECT_EQ(answer->authors, c.authors);
+  EXPECT_EQ(answer->page, c.page);
+  EXPECT_EQ(answer->feedLayout, c.feedLayout);
+}
+
+// Page: current_page = 3, total_page = 5, has_more = 6; page_size = 1 and the rest unread.
+std::string Page(std::int32_t current, std::int32_t total, std::int32_t hasMore) {
+  return VarintField(1, 30) + VarintField(3, current) + VarintField(4, 900) +
+         VarintField(5, total) + VarintField(6, hasMore) + VarintField(7, 1);
 }
 
 // A varint, a fixed64 and a fixed32 field of numbers no layout uses, added at every level
@@ -192,7 +206,43 @@ INSTANTIATE_TEST_SUITE_P(
                    FromHex(kWorkedAnswerHex),
                    0,
                    "success",
-                   {"显示名"}},
+                   {"显示名"},
+                   ThreadListPage{.currentPage = 1, .totalPage = 2, .hasMore = 1}},
+        DecodeCase{
+            "the list's last page",
+            LengthField(1, "") + LengthField(2, LengthField(4, Page(3, 3, 0)) +
+                                                    LengthField(7, Thread(User(7, "", "a"), 0))),
+            0,
+            "",
+            {"a"},
+            ThreadListPage{.currentPage = 3, .totalPage = 3, .hasMore = 0}},
+        DecodeCase{"page parts given twice merge, the later value winning",
+                   LengthField(1, "") + LengthField(2, LengthField(4, Page(1, 2, 1))) +
+                       LengthField(2, LengthField(4, VarintField(6, 0) + VarintField(3, 2))),
+                   0,
+                   "",
+                   {},
+                   ThreadListPage{.currentPage = 2, .totalPage = 2, .hasMore = 0}},
+        DecodeCase{"an empty page part is one at its defaults",
+                   LengthField(1, "") + LengthField(2, LengthField(4, "")),
+                   0,
+                   "",
+                   {},
+                   ThreadListPage{}},
+        DecodeCase{"a feed: page_data with a feed_list, its authors only by id",
+                   LengthField(1, "") +
+                       LengthField(2, LengthField(126, VarintField(1, 3) +
+                                                           LengthField(2, VarintField(1, 1001)))),
+                   0,
+                   "",
+                   {},
+                   std::nullopt,
+                   true},
+        DecodeCase{"page_data without a feed_list is no feed",
+                   LengthField(1, "") + LengthField(2, LengthField(126, VarintField(1, 3))),
+                   0,
+                   "",
+                   {}},
         DecodeCase{"author inline",
                    Answer(0, "success", {Thread(User(7, "acct", "名字"), 0)}, {}),
                    0,
@@ -256,7 +306,8 @@ INSTANTIATE_TEST_SUITE_P(
                                                kUnknownFields)),
             0,
             "success",
-            {"显示名"}},
+            {"显示名"},
+            ThreadListPage{}},
         DecodeCase{"unknown groups skipped, nested, and a known number inside one left alone",
                    LengthField(1, Group(90, VarintField(1, 5) + Group(91, LengthField(2, "x")))) +
                        LengthField(2, LengthField(7, Thread(User(7, "", "a"), 0) +

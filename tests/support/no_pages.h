@@ -15,6 +15,10 @@ class NoPages : public Transport {
   platform::HttpResponse Get(const std::string& url, const std::function<bool()>&) override {
     throw std::logic_error("unexpected request " + url);
   }
+  platform::HttpResponse BrowserGet(const platform::HttpBrowserGet& get,
+                                    const std::function<bool()>&) override {
+    throw std::logic_error("unexpected request " + get.url);
+  }
   platform::HttpResponse Post(const platform::HttpPost& post,
                               const std::function<bool()>&) override {
     throw std::logic_error("unexpected request " + post.url);

@@ -51,13 +51,23 @@ inline std::string UserMessage(const User& user) {
   return out;
 }
 
-// An FrsPageResIdl: error {errorno, errmsg}, data {thread_list, user_list}.
+// What an answer's data says beside its lists: its page part {has_more}, when it has one,
+// and a feed (page_data {feed_list}).
+struct Layout {
+  std::optional<std::int32_t> hasMore;
+  bool feed = false;
+};
+
+// An FrsPageResIdl: error {errorno, errmsg}, data {page, thread_list, user_list,
+// page_data}.
 inline std::string Answer(std::int32_t errorNumber, std::string_view errorMessage,
-                          const std::vector<Thread>& threads, const std::vector<User>& users = {}) {
+                          const std::vector<Thread>& threads, const std::vector<User>& users = {},
+                          const Layout& layout = {}) {
   std::string error;
   if (errorNumber) error += Number(1, errorNumber);
   if (!errorMessage.empty()) error += Bytes(2, errorMessage);
   std::string data;
+  if (layout.hasMore) data += Bytes(4, *layout.hasMore ? Number(6, *layout.hasMore) : "");
   for (const Thread& thread : threads) {
     std::string info = Number(1, 9000000001);
     if (thread.author) info += Bytes(18, UserMessage(*thread.author));
@@ -65,6 +75,7 @@ inline std::string Answer(std::int32_t errorNumber, std::string_view errorMessag
     data += Bytes(7, info);
   }
   for (const User& user : users) data += Bytes(17, UserMessage(user));
+  if (layout.feed) data += Bytes(126, Bytes(2, Number(1, 42)));
   return Bytes(1, error) + Bytes(2, data);
 }
 

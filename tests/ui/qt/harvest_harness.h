@@ -15,6 +15,7 @@
 
 #include "app/http_client_transport.h"
 #include "support/pages.h"
+#include "support/source_scenarios.h"
 #include "ui/qt/main_window.h"
 #include "ui/qt/window_test_support.h"
 
@@ -29,15 +30,20 @@ inline ModalAnswerer AnswerBoxes(std::optional<QString> pages, std::optional<QSt
   return ModalAnswerer(std::move(steps));
 }
 
-// The real window on a temporary program directory, asking `host` for its pages and
-// `clientApiUrl` for what they do not give. It records every caption 标签3 shows.
+// The real window on a temporary program directory, asking `host` for its pages, and
+// `clientApiUrl` then `mobileApiUrl` (empty: not at all) for what they do not give. It records
+// every caption 标签3 shows.
 class Harness {
  public:
   explicit Harness(const std::string& host, platform::HttpTimeouts timeouts = {},
-                   const std::string& clientApiUrl = kClosedClientApiUrl)
+                   const std::string& clientApiUrl = kClosedClientApiUrl,
+                   const std::string& mobileApiUrl = {},
+                   MobileApiPacing mobileApiPacing = ScenarioPacing())
       : settings_(Settings::ForBuild(dir_.path().toStdString())) {
     settings_.forumHost = host;
     settings_.clientApiUrl = clientApiUrl;
+    settings_.mobileApiUrl = mobileApiUrl;
+    settings_.mobileApiPacing = std::move(mobileApiPacing);
     settings_.timeouts = timeouts;
     settings_.fileManagerCommand = {"true"};
     transport_ = std::make_unique<HttpClientTransport>(settings_.timeouts);

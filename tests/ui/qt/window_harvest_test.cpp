@@ -206,8 +206,9 @@ TEST(WindowHarvestTest, PagesTheWebPageDoesNotGiveComeFromTheClientApiOrAreTold)
     SCOPED_TRACE(scenario.what);
     TestServer server;
     ASSERT_TRUE(server.ok());
-    test::Serve(server, scenario);
-    Harness h(Host(server.port()), {}, server.Url("/c/f/frs/page?cmd=301001"));
+    const auto mobileLog = test::Serve(server, scenario);
+    Harness h(Host(server.port()), {}, server.Url("/c/f/frs/page?cmd=301001"),
+              server.Url(test::kMobileApiPath));
     SeenMessage told;
     std::vector<ModalAnswerer::Step> steps = {
         test::AnswerInput(QString::number(scenario.pageCount)), test::AnswerInput("0")};
@@ -218,6 +219,8 @@ TEST(WindowHarvestTest, PagesTheWebPageDoesNotGiveComeFromTheClientApiOrAreTold)
     EXPECT_EQ(answers.Unexpected(), 0);
     EXPECT_EQ(test::WebTargets(server), scenario.webTargets);
     EXPECT_EQ(test::ClientApiRequests(server), scenario.apiRequests);
+    EXPECT_EQ(test::MobileTargets(server), scenario.mobileTargets);
+    EXPECT_EQ(test::PacingProblem(*mobileLog, test::ScenarioPacing()), "");
     EXPECT_EQ(test::Shown(*h.Box2()), QString::fromStdString(scenario.box));
     QStringList progress = {"标签"};
     for (const std::string& caption : scenario.progress)
@@ -516,6 +519,28 @@ TEST(WindowHarvestTest, ClosingTheWindowDuringARequestEndsTheRunAtOnce) {
     EXPECT_EQ(server.Requests().size(), 1u);
     EXPECT_EQ(h.Label3()->text(), QStringLiteral("标签"));
   }
+}
+
+TEST(WindowHarvestTest, ClosingTheWindowWhileTheJsonCallWaitsItsTurnEndsTheRunAtOnce) {
+  TestServer server;
+  test::SourceScenario forum{};
+  forum.web = {{403, "<html>403 Forbidden</html>"}};
+  forum.mobile = {test::JsonNames({"A"}), test::JsonNames({"B"})};
+  const auto mobileLog = test::Serve(server, forum);
+  Harness h(Host(server.port()), {}, test::kClosedClientApiUrl, server.Url(test::kMobileApiPath),
+            {std::chrono::seconds(60), {}});
+  ModalAnswerer answers = AnswerBoxes("3", "0");
+  QTimer closer;
+  QObject::connect(&closer, &QTimer::timeout, [&] {
+    if (h.Label3()->text() == QStringLiteral("1/3")) h.window().close();
+  });
+  closer.start(10);
+  QElapsedTimer clock;
+  clock.start();
+  h.Extract("abc");
+  EXPECT_LT(clock.elapsed(), 10'000);
+  EXPECT_TRUE(h.window().IsClosed());
+  EXPECT_EQ(test::MobileTargets(server).size(), 1u);
 }
 
 }  // namespace

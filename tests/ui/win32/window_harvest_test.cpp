@@ -37,14 +37,18 @@ using test::SeenMessage;
 using test::TestServer;
 using test::WindowUnderTest;
 
-// The real window asking `host` for its pages and `clientApiUrl` for what they do not
-// give. It records every caption 标签3 is given.
+// The real window asking `host` for its pages, and `clientApiUrl` then `mobileApiUrl`
+// (with the scenarios' pacing; empty: not at all) for what they do not give. It records every
+// caption 标签3 is given.
 class Harness {
  public:
   explicit Harness(const std::string& host,
-                   const std::string& clientApiUrl = test::kClosedClientApiUrl) {
+                   const std::string& clientApiUrl = test::kClosedClientApiUrl,
+                   const std::string& mobileApiUrl = {}) {
     t_.settings.forumHost = host;
     t_.settings.clientApiUrl = clientApiUrl;
+    t_.settings.mobileApiUrl = mobileApiUrl;
+    t_.settings.mobileApiPacing = test::ScenarioPacing();
     pages_ = std::make_unique<HttpClientTransport>(t_.settings.timeouts);
     t_.OpenShown(pages_.get());
     SetWindowSubclass(t_.Find(L"标签3"), &Harness::WatchLabel, 0,
@@ -120,8 +124,9 @@ TEST(WindowHarvestTest, PagesTheWebPageDoesNotGiveComeFromTheClientApiOrAreTold)
     SCOPED_TRACE(scenario.what);
     TestServer server;
     ASSERT_TRUE(server.ok());
-    test::Serve(server, scenario);
-    Harness h(Host(server.port()), server.Url("/c/f/frs/page?cmd=301001"));
+    const auto mobileLog = test::Serve(server, scenario);
+    Harness h(Host(server.port()), server.Url("/c/f/frs/page?cmd=301001"),
+              server.Url(test::kMobileApiPath));
     SeenMessage told;
     std::vector<test::ModalAnswerer::Step> steps = {
         AnswerInput(std::to_wstring(scenario.pageCount)), AnswerInput(L"0")};
@@ -132,6 +137,8 @@ TEST(WindowHarvestTest, PagesTheWebPageDoesNotGiveComeFromTheClientApiOrAreTold)
     EXPECT_EQ(answers.Unexpected(), 0);
     EXPECT_EQ(test::WebTargets(server), scenario.webTargets);
     EXPECT_EQ(test::ClientApiRequests(server), scenario.apiRequests);
+    EXPECT_EQ(test::MobileTargets(server), scenario.mobileTargets);
+    EXPECT_EQ(test::PacingProblem(*mobileLog, test::ScenarioPacing()), "");
     EXPECT_EQ(h.t().TextOf(L"编辑框2"), win32::ToWide(test::ToProgram(scenario.box)));
     std::vector<std::wstring> progress;
     for (const std::string& caption : scenario.progress) progress.push_back(win32::ToWide(caption));
