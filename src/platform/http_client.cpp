@@ -456,7 +456,7 @@ struct HttpClient::Impl {
         response.failure = HttpFailure::kConnect;
         break;
       }
-      Transfer transfer(easy, response, 0, true);
+      Transfer transfer(easy, response, kMaxGetBodyBytes, true);
       response.failure = Run(transfer, pace);
       if (response.failure != HttpFailure::kNone || !transfer.redirected) break;
       Redirect redirect = ResolveRedirect(address->url, transfer.location);

@@ -72,6 +72,10 @@ struct HttpPost {
   std::size_t maxBodyBytes = 0;
 };
 
+// The most a Get reads of a body; a larger one ends the request with kTooLarge, keeping
+// its first kMaxGetBodyBytes bytes.
+inline constexpr std::size_t kMaxGetBodyBytes = 32 * 1024 * 1024;
+
 // Blocking requests over libcurl handles kept for the client's life, one request at a
 // time (a request made while another runs fails with kBusy and touches nothing).
 // Every request goes on a connection of its own, never through a proxy, never with

@@ -407,6 +407,30 @@ TEST(HarvestOverLoopback, EachScenarioAsksTheSourcesItMustAndTellsWhatItMust) {
   }
 }
 
+TEST(HarvestOverLoopback, AnEndlessAnswerEndsItsPageAndTheRunGoesOn) {
+  // Page 1 never ends from either source; page 2 gives its names.
+  test::TestServer server;
+  ASSERT_TRUE(server.ok());
+  const test::Handler endless = test::EndlessBody();
+  const test::ServedAnswer names = test::WebNames({"B"});
+  server.Handle("/f", [&](const httplib::Request& req, httplib::Response& res) {
+    if (req.get_param_value("pn") == "0") return endless(req, res);
+    res.set_content(names.body, names.contentType);
+  });
+  server.Handle(test::kClientApiPath, endless);
+  ScriptedUi ui;
+  ui.answers = {2, 0};
+  ui.forumName = "abc";
+  HttpClientTransport transport({});
+  RunHarvest(ui, transport,
+             {test::Host(server.port()), server.Url("/c/f/frs/page?cmd=301001"), 50});
+  EXPECT_EQ(test::WebTargets(server),
+            (std::vector<std::string>{"/f?kw=abc&pn=0", "/f?kw=abc&pn=50"}));
+  EXPECT_EQ(test::ClientApiRequests(server), 1u);
+  EXPECT_EQ(ui.box, " @B");
+  EXPECT_EQ(ui.messages, std::vector<Text>{Message({"第1页：网络出错：回复太大。"})});
+}
+
 // The request head, then its header lines sorted.
 std::vector<std::string> SortedHead(const std::string& head) {
   std::vector<std::string> lines;
