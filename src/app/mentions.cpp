@@ -31,14 +31,27 @@ Text MentionName(std::string_view name) {
 }
 
 bool HoldsMention(std::string_view box, std::string_view name) {
+  // Knuth-Morris-Pratt on "@" + name, so that no text costs more than a pass over it:
+  // a run of "@" in the box or the name holds an "@" + name at every byte.
   std::string needle = "@";
   needle += name;
-  std::size_t from = 0;
-  while (from + needle.size() <= box.size()) {
-    const std::size_t at = box.find(needle, from);
-    if (at == std::string_view::npos) return false;
-    if (EndsMention(box, at + needle.size()) && IsCharStart(box, at)) return true;
-    from = at + 1;
+  const std::size_t n = needle.size();
+  // fallback[i]: the longest proper border of the needle's first i + 1 bytes.
+  std::vector<std::size_t> fallback(n, 0);
+  for (std::size_t i = 1, k = 0; i < n; ++i) {
+    while (k > 0 && needle[i] != needle[k]) k = fallback[k - 1];
+    if (needle[i] == needle[k]) ++k;
+    fallback[i] = k;
+  }
+  for (std::size_t i = 0, k = 0; i < box.size(); ++i) {
+    while (k > 0 && box[i] != needle[k]) k = fallback[k - 1];
+    if (box[i] == needle[k]) ++k;
+    if (k < n) continue;
+    // The runs of high bytes before two matches never overlap, as each match starts with
+    // "@", so looking back for a character start costs one pass in all.
+    const std::size_t at = i + 1 - n;
+    if (EndsMention(box, i + 1) && IsCharStart(box, at)) return true;
+    k = fallback[k - 1];
   }
   return false;
 }
