@@ -350,14 +350,17 @@ TEST(HarvestTest, TheClientApiIsAskedForTheSamePageAsTheWebPage) {
   }
 }
 
-TEST(HarvestTest, ANameFromEitherSourceBringsNoZeroCharacterOrLineBreakIntoTheBox) {
+TEST(HarvestTest, ANameFromEitherSourceBringsNoControlCharacterOrLineBreakIntoTheBox) {
   ScriptedUi ui;
   ui.answers = {2, 0};
   CannedPages pages;
-  pages.bodies = {{0, AuthorsPage({"a&#0;b", "c&#13;&#10;d"})}, {1, WebStatus(403)}};
-  pages.answers = {{0, ApiAnswer({std::string("e\0f", 3), "g\r\nh", "i\u2028j", "k\nl"})}};
+  pages.bodies = {{0, AuthorsPage({"a&#0;b", "c&#13;&#10;d", "\x1B]0;t\x07", "&#27;[2J&#x9b;"})},
+                  {1, WebStatus(403)}};
+  pages.answers = {{0, ApiAnswer({std::string("e\0f", 3), "g\r\nh", "i\u2028j", "k\nl",
+                                  "\x1B]52;c;eA==\x07", "m\tn\u0085"})}};
   RunHarvest(ui, pages, kParams);
-  EXPECT_EQ(ui.box, G(" @a\uFFFDb @c d @e\uFFFDf @g h @i j @k l\r\n"));
+  EXPECT_EQ(ui.box, G(" @a\uFFFDb @c d @\uFFFD]0;t\uFFFD @\uFFFD[2J\uFFFD\r\n"
+                      " @e\uFFFDf @g h @i j @k l\r\n @\uFFFD]52;c;eA==\uFFFD @m\uFFFDn\uFFFD"));
   EXPECT_TRUE(ui.messages.empty());
 }
 
