@@ -44,7 +44,7 @@ std::uint64_t MentionIndex::HeadHash(std::string_view head) {
 }
 
 std::string_view MentionIndex::HeadText(std::uint32_t head) const {
-  return std::string_view(box_).substr(ats_[heads_[head].latest - 1].pos + 1, heads_[head].length);
+  return std::string_view(box_).substr(heads_[head].textPos, heads_[head].length);
 }
 
 std::size_t MentionIndex::FindSlot(std::string_view head, std::uint64_t hash) const {
@@ -126,7 +126,7 @@ void MentionIndex::IndexFound() {
       Slot& slot =
           slots_[FindSlot(std::string_view(box_.data() + found.pos + 1, length), found.hash)];
       if (slot.head == 0) {
-        heads_.push_back({static_cast<std::uint32_t>(length), 0});
+        heads_.push_back({found.pos + 1, static_cast<std::uint32_t>(length), 0});
         slot = {static_cast<std::uint32_t>(found.hash), static_cast<std::uint32_t>(heads_.size())};
       } else {
         matchedEnd = found.end;

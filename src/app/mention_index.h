@@ -34,8 +34,10 @@ class MentionIndex {
     std::uint32_t head;
     std::uint32_t previous;
   };
-  // A distinct head: its length and the last "@" in `ats_` with it, plus one.
+  // A distinct head: where its text starts, its length, and the last "@" in `ats_` with
+  // it, plus one. A lookup reads the text and the latest "@" from here, one load.
   struct Head {
+    std::size_t textPos;
     std::uint32_t length;
     std::uint32_t latest;
   };
