@@ -1,6 +1,6 @@
 // Runs the benchmarks and prints one line per figure, then how many goals were met. With
-// arguments, runs only the groups named ("harvest", "window", "load", "start"); without,
-// all of them. Exits 0 either way: the figures are for reading, not for failing a build.
+// arguments, runs only the groups named ("harvest", "window", "load", "index", "start");
+// without, all of them. Exits 0 either way: the figures are for reading, not for failing a build.
 
 #include <QApplication>
 #include <algorithm>
@@ -41,6 +41,7 @@ int main(int argc, char** argv) {
   };
   if (wanted("window")) add(velunar::bench::WindowHarvestFigures());
   if (wanted("load")) add(velunar::bench::LoadFigures(self));
+  if (wanted("index")) figures.push_back(velunar::bench::IndexWorstVsPlain());
   if (wanted("start")) figures.push_back(velunar::bench::Start10Mb());
   int met = 0;
   int goals = 0;

@@ -104,6 +104,9 @@ std::vector<Figure> HarvestFigures();
 std::vector<Figure> WindowHarvestFigures();
 // The window made with a 10 MB results file against without, in time and in memory.
 std::vector<Figure> LoadFigures(const std::string& selfPath);
+// The mention index on 1 MB of "@" and on 1 MB of "@@ @@ ...", the slower of the two,
+// against 1 MB of ordinary mentions.
+Figure IndexWorstVsPlain();
 // The real program's start to its first paint with a 10 MB results file, against none.
 Figure Start10Mb();
 

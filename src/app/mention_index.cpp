@@ -1,26 +1,57 @@
 #include "app/mention_index.h"
 
 #include <algorithm>
-#include <functional>
+#include <random>
 
 #include "app/mentions.h"
 #include "base/text_ops.h"
 
 namespace velunar {
+namespace {
 
-std::size_t MentionIndex::HeadHash(std::string_view head) {
-  return std::hash<std::string_view>{}(head);
+// Heads hash as polynomials modulo a prime at a base drawn once a run, so that no text
+// can be made to collide on purpose: two heads of up to n bytes share a hash with a
+// chance of n in 2^61.
+constexpr std::uint64_t kPrime = (std::uint64_t{1} << 61) - 1;
+
+std::uint64_t DrawBase() {
+  std::random_device device;
+  const std::uint64_t drawn = (std::uint64_t{device()} << 32) ^ device();
+  return (drawn % (kPrime - (1 << 20))) + (1 << 20);
 }
 
-std::string_view MentionIndex::HeadAt(std::size_t at) const {
-  return std::string_view(box_).substr(ats_[at].pos + 1, ats_[at].headLength);
+const std::uint64_t kBase = DrawBase();
+
+std::uint64_t MultiplyModPrime(std::uint64_t a, std::uint64_t b) {
+  const unsigned __int128 product = static_cast<unsigned __int128>(a) * b;
+  const std::uint64_t sum =
+      static_cast<std::uint64_t>(product & kPrime) + static_cast<std::uint64_t>(product >> 61);
+  return sum >= kPrime ? sum - kPrime : sum;
 }
 
-std::size_t MentionIndex::FindSlot(std::string_view head, std::size_t hash) const {
+}  // namespace
+
+std::uint64_t MentionIndex::HashStep(std::uint64_t tailHash, char c) {
+  // Bytes count from 1, so that a head and the same head with zero bytes after it differ.
+  const std::uint64_t sum = MultiplyModPrime(tailHash, kBase) + static_cast<unsigned char>(c) + 1;
+  return sum >= kPrime ? sum - kPrime : sum;
+}
+
+std::uint64_t MentionIndex::HeadHash(std::string_view head) {
+  std::uint64_t hash = 0;
+  for (std::size_t i = head.size(); i > 0; --i) hash = HashStep(hash, head[i - 1]);
+  return hash;
+}
+
+std::string_view MentionIndex::HeadText(std::uint32_t head) const {
+  return std::string_view(box_).substr(heads_[head].textPos, heads_[head].length);
+}
+
+std::size_t MentionIndex::FindSlot(std::string_view head, std::uint64_t hash) const {
   const std::size_t mask = slots_.size() - 1;
   const auto tag = static_cast<std::uint32_t>(hash);
   std::size_t i = hash & mask;
-  while (slots_[i].at != 0 && (slots_[i].tag != tag || HeadAt(slots_[i].at - 1) != head)) {
+  while (slots_[i].head != 0 && (slots_[i].tag != tag || HeadText(slots_[i].head - 1) != head)) {
     i = (i + 1) & mask;
   }
   return i;
@@ -29,23 +60,16 @@ std::size_t MentionIndex::FindSlot(std::string_view head, std::size_t hash) cons
 void MentionIndex::Reserve(std::size_t count) {
   // At most half the slots are taken, so that a probe mostly ends at the first.
   std::size_t size = std::max<std::size_t>(64, slots_.size());
-  while ((heads_ + count) * 2 > size) size *= 2;
+  while ((heads_.size() + count) * 2 > size) size *= 2;
   if (size == slots_.size()) return;
   std::vector<Slot> old(size);
   old.swap(slots_);
   for (const Slot& slot : old) {
-    if (slot.at == 0) continue;
+    if (slot.head == 0) continue;
     std::size_t i = slot.tag & (size - 1);
-    while (slots_[i].at != 0) i = (i + 1) & (size - 1);
+    while (slots_[i].head != 0) i = (i + 1) & (size - 1);
     slots_[i] = slot;
   }
-}
-
-void MentionIndex::Index(std::size_t pos, std::size_t headLength, std::size_t hash) {
-  Slot& slot = slots_[FindSlot(std::string_view(box_.data() + pos + 1, headLength), hash)];
-  ats_.push_back({pos, static_cast<std::uint32_t>(headLength), slot.at});
-  if (slot.at == 0) ++heads_;
-  slot = {static_cast<std::uint32_t>(hash), static_cast<std::uint32_t>(ats_.size())};
 }
 
 void MentionIndex::CatchUp() {
@@ -59,20 +83,69 @@ void MentionIndex::CatchUp() {
     if (c == '@' && highRun_ % 2 == 0) {
       waitingAts_.push_back(scannedTo_);
     } else if (IsMentionEnd(c)) {
-      for (const std::size_t at : waitingAts_) found_.push_back({at, scannedTo_ - at - 1, 0});
+      for (const std::size_t at : waitingAts_) found_.push_back({at, scannedTo_, 0});
       waitingAts_.clear();
       indexedTo_ = scannedTo_ + 1;
+      // In batches that stay in the cache, each of whole mentions.
+      if (found_.size() >= 1024) IndexFound();
     }
     highRun_ = IsLeadByte(c) ? highRun_ + 1 : 0;
   }
+  IndexFound();
+}
+
+void MentionIndex::IndexFound() {
   if (found_.empty()) return;
   Reserve(found_.size());
-  for (Found& head : found_) {
-    head.hash = HeadHash(std::string_view(box_.data() + head.pos + 1, head.headLength));
-    __builtin_prefetch(&slots_[head.hash & (slots_.size() - 1)]);
+  // The heads that one break ends are the tails of the longest of them: one pass back
+  // from the break hashes them all.
+  for (std::size_t i = found_.size(); i > 0;) {
+    const std::size_t end = found_[i - 1].end;
+    std::uint64_t hash = 0;
+    std::size_t hashedFrom = end;
+    for (; i > 0 && found_[i - 1].end == end; --i) {
+      Found& head = found_[i - 1];
+      for (; hashedFrom > head.pos + 1; --hashedFrom) hash = HashStep(hash, box_[hashedFrom - 1]);
+      head.hash = hash;
+      __builtin_prefetch(&slots_[hash & (slots_.size() - 1)]);
+    }
   }
-  for (const Found& head : found_) Index(head.pos, head.headLength, head.hash);
+  // Once a head is found indexed, the later "@"s of its mention match the ones after that
+  // indexed "@", in turn: their heads are tails of the same text. So a run of "@" costs
+  // one comparison, not one a head.
+  std::size_t matchedEnd = 0;
+  std::size_t matchedFound = 0;
+  std::size_t matchedAt = 0;
+  for (std::size_t i = 0; i < found_.size(); ++i) {
+    const Found& found = found_[i];
+    std::uint32_t head;
+    if (found.end == matchedEnd) {
+      head = ats_[matchedAt + (i - matchedFound)].head;
+    } else {
+      const std::size_t length = found.end - found.pos - 1;
+      Slot& slot =
+          slots_[FindSlot(std::string_view(box_.data() + found.pos + 1, length), found.hash)];
+      if (slot.head == 0) {
+        heads_.push_back({found.pos + 1, static_cast<std::uint32_t>(length), 0});
+        slot = {static_cast<std::uint32_t>(found.hash), static_cast<std::uint32_t>(heads_.size())};
+      } else {
+        matchedEnd = found.end;
+        matchedFound = i;
+        matchedAt = heads_[slot.head - 1].latest - 1;
+      }
+      head = slot.head - 1;
+    }
+    ats_.push_back({found.pos, head, heads_[head].latest});
+    heads_[head].latest = static_cast<std::uint32_t>(ats_.size());
+  }
   found_.clear();
+}
+
+bool MentionIndex::EndsWithWaitingMention(std::string_view name) const {
+  if (box_.size() < indexedTo_ + name.size() + 1) return false;
+  const std::size_t at = box_.size() - name.size() - 1;
+  return std::binary_search(waitingAts_.begin(), waitingAts_.end(), at) &&
+         box_.compare(at + 1, name.size(), name) == 0;
 }
 
 void MentionIndex::Prefetch(std::string_view name) {
@@ -86,16 +159,24 @@ bool MentionIndex::Holds(std::string_view name) {
   CatchUp();
   const std::size_t headEnd = FirstMentionEnd(name);
   const std::string_view head = name.substr(0, headEnd);
-  const std::uint32_t latest = slots_.empty() ? 0 : slots_[FindSlot(head, HeadHash(head))].at;
+  std::uint32_t latest = 0;
+  if (!slots_.empty()) {
+    const Slot& slot = slots_[FindSlot(head, HeadHash(head))];
+    if (slot.head != 0) latest = heads_[slot.head - 1].latest;
+  }
   if (headEnd == std::string_view::npos) {
-    if (latest != 0) return true;
     // The text after the last break holds at most mentions that run to the end.
-    return HoldsMention(std::string_view(box_).substr(indexedTo_), name);
+    return latest != 0 || EndsWithWaitingMention(name);
   }
   // A name with a space or a line break in it starts where its head does; the text after
-  // the last break holds none of those.
+  // the last break holds none of those. Where the mentions with that head would cost
+  // more to compare than the box is long, one scan of the box is cheaper.
+  std::size_t budget = box_.size();
   for (std::uint32_t at = latest; at != 0; at = ats_[at - 1].previous) {
     const std::size_t from = ats_[at - 1].pos + 1;
+    const std::size_t cost = std::min(name.size(), box_.size() - from);
+    if (cost > budget) return HoldsMention(box_, name);
+    budget -= cost;
     if (box_.compare(from, name.size(), name) == 0 && EndsMention(box_, from + name.size()))
       return true;
   }

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <vector>
 
+#include "app/one_line_text.h"
 #include "base/charset.h"
 #include "base/text_ops.h"
 
@@ -11,34 +12,37 @@ namespace velunar {
 Text MentionName(std::string_view name) {
   Text trimmed = TrimName(name);
   // Most names are ASCII and two-byte characters, which the way below gives back as they
-  // are: no two-byte character is a line break.
-  const auto lineBreak = [](char c) { return c == '\r' || c == '\n'; };
-  if (std::none_of(trimmed.begin(), trimmed.end(), lineBreak) && KeptThroughUtf16(trimmed))
+  // are: no two-byte character is a line break or a control character.
+  const auto plain = [](char c) { return static_cast<unsigned char>(c) >= 0x20 && c != 0x7F; };
+  if (std::all_of(trimmed.begin(), trimmed.end(), plain) && KeptThroughUtf16(trimmed))
     return trimmed;
   // Through UTF-16 as a box holds it, so that bytes it would not give back as they are
   // (a sequence that is not valid in the code page) come out as it gives them back.
-  const std::u16string units = ToUtf16(trimmed, Charset::kProgram);
-  std::u16string spaced;
-  spaced.reserve(units.size());
-  for (std::size_t i = 0; i < units.size(); ++i) {
-    const char16_t c = units[i];
-    if (c == u'\r' && i + 1 < units.size() && units[i + 1] == u'\n') continue;
-    const bool lineBreak = c == u'\r' || c == u'\n' || c == u'\u2028' || c == u'\u2029' ||
-                           c == u'\uFDD0' || c == u'\uFDD1';
-    spaced += lineBreak ? u' ' : c;
-  }
-  return TrimName(FromUtf16(spaced, Charset::kProgram));
+  return TrimName(OneLineText(trimmed));
 }
 
 bool HoldsMention(std::string_view box, std::string_view name) {
+  // Knuth-Morris-Pratt on "@" + name, so that no text costs more than a pass over it:
+  // a run of "@" in the box or the name holds an "@" + name at every byte.
   std::string needle = "@";
   needle += name;
-  std::size_t from = 0;
-  while (from + needle.size() <= box.size()) {
-    const std::size_t at = box.find(needle, from);
-    if (at == std::string_view::npos) return false;
-    if (EndsMention(box, at + needle.size()) && IsCharStart(box, at)) return true;
-    from = at + 1;
+  const std::size_t n = needle.size();
+  // fallback[i]: the longest proper border of the needle's first i + 1 bytes.
+  std::vector<std::size_t> fallback(n, 0);
+  for (std::size_t i = 1, k = 0; i < n; ++i) {
+    while (k > 0 && needle[i] != needle[k]) k = fallback[k - 1];
+    if (needle[i] == needle[k]) ++k;
+    fallback[i] = k;
+  }
+  for (std::size_t i = 0, k = 0; i < box.size(); ++i) {
+    while (k > 0 && box[i] != needle[k]) k = fallback[k - 1];
+    if (box[i] == needle[k]) ++k;
+    if (k < n) continue;
+    // The runs of high bytes before two matches never overlap, as each match starts with
+    // "@", so looking back for a character start costs one pass in all.
+    const std::size_t at = i + 1 - n;
+    if (EndsMention(box, i + 1) && IsCharStart(box, at)) return true;
+    k = fallback[k - 1];
   }
   return false;
 }

@@ -29,11 +29,11 @@ inline bool EndsMention(std::string_view text, std::size_t pos) {
 // starts, the name followed by a space, CR, LF or the end of the box.
 bool HoldsMention(std::string_view box, std::string_view name);
 
-// A page's name as its mention holds it: trimmed (TrimName), each line break in it made
-// one space, trimmed again, in the form a text box gives back. A line break is CR LF, CR,
-// LF, U+2028 or U+2029, or U+FDD0 or U+FDD1, which text boxes also keep as breaks; a
-// mention never spans two lines, and a box gives back the name as it was appended, so the
-// next run finds it present.
+// A page's name as its mention holds it: trimmed (TrimName), made one line (OneLineText:
+// each line break a space, every other control character, a tab too, U+FFFD), trimmed
+// again. Every name of every source passes here on its way to the box: a mention never
+// spans two lines nor steers a terminal, and a box gives back the name as it was
+// appended, so the next run finds it present.
 Text MentionName(std::string_view name);
 
 // What one page adds to a box that holds `box`: " @" + MentionName(name) for every name

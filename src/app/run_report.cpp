@@ -4,6 +4,7 @@
 #include <array>
 #include <string>
 
+#include "app/one_line_text.h"
 #include "app/program_text.h"
 
 namespace velunar {
@@ -66,7 +67,8 @@ Text OutcomeText(PageOutcome outcome, AnswerReason reason, HttpFailure failure,
       return ProgramText(
           "贴吧拒绝了请求，要求先通过安全验证。请过几个小时再试，或先在浏览器里打开这个吧。");
     case PageOutcome::kUnreadable:
-      if (!forumMessage.empty()) return ProgramText("读不出作者，贴吧回复：") + forumMessage;
+      if (!forumMessage.empty())
+        return ProgramText("读不出作者，贴吧回复：") + OneLineText(forumMessage);
       return ProgramText("读不出作者：贴吧返回的页面格式不是本程序认识的。");
     case PageOutcome::kEndOfList:
       return ProgramText("这个吧没有更多帖子了。");

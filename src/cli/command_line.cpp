@@ -10,6 +10,7 @@
 #include "base/text_ops.h"
 #include "build_settings.h"
 #include "cli/arguments.h"
+#include "cli/shown_console.h"
 
 namespace velunar::cli {
 namespace {
@@ -130,7 +131,8 @@ int Harvest(const Arguments& arguments, const Settings& settings, Console& conso
 }  // namespace
 
 int RunCommandLine(const std::vector<std::string>& args, const Settings& settings,
-                   Console& console) {
+                   Console& systemConsole) {
+  ShownConsole console(systemConsole);
   const Arguments arguments = ParseArguments(args);
   switch (arguments.action) {
     case Arguments::Action::kHelp:

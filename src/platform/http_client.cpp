@@ -452,7 +452,7 @@ struct HttpClient::Impl {
   }
 
   GetForm WebPageForm() const {
-    return {CURL_HTTP_VERSION_1_0, kUserAgent, getHeaders.get(), nullptr, 0};
+    return {CURL_HTTP_VERSION_1_0, kUserAgent, getHeaders.get(), nullptr, kMaxGetBodyBytes};
   }
 
   // The browser's form for `get`; false when curl could not make its header list.

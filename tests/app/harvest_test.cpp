@@ -11,6 +11,7 @@
 #include "app/http_client_transport.h"
 #include "app/main_window_commands.h"
 #include "support/canned_pages.h"
+#include "support/mobile_json.h"
 #include "support/scripted_front_end.h"
 #include "support/source_scenarios.h"
 #include "support/test_server.h"
@@ -353,14 +354,27 @@ TEST(HarvestTest, TheClientApiIsAskedForTheSamePageAsTheWebPage) {
   }
 }
 
-TEST(HarvestTest, ANameFromEitherSourceBringsNoZeroCharacterOrLineBreakIntoTheBox) {
+TEST(HarvestTest, ANameFromAnySourceBringsNoControlCharacterOrLineBreakIntoTheBox) {
   ScriptedUi ui;
-  ui.answers = {2, 0};
+  ui.answers = {3, 0};
   CannedPages pages;
-  pages.bodies = {{0, AuthorsPage({"a&#0;b", "c&#13;&#10;d"})}, {1, WebStatus(403)}};
-  pages.answers = {{0, ApiAnswer({std::string("e\0f", 3), "g\r\nh", "i\u2028j", "k\nl"})}};
-  RunHarvest(ui, pages, kParams);
-  EXPECT_EQ(ui.box, G(" @a\uFFFDb @c d @e\uFFFDf @g h @i j @k l\r\n"));
+  pages.bodies = {{0, AuthorsPage({"a&#0;b", "c&#13;&#10;d", "\x1B]0;t\x07", "&#27;[2J&#x9b;"})},
+                  {1, WebStatus(403)}};
+  pages.answers = {{0, ApiAnswer({std::string("e\0f", 3), "g\r\nh", "i\u2028j", "k\nl",
+                                  "\x1B]52;c;eA==\x07", "m\tn\u0085"})}};
+  // The third page's client API fails on the network: the JSON call gives it.
+  platform::HttpResponse json;
+  json.status = 200;
+  json.body = test::json::Names({std::string("o\0p", 3), "q\r\nr\u2029s", "\x1B[2Jt"});
+  pages.mobile = {{0, json}};
+  HarvestParams params = kParams;
+  params.mobileApiUrl = "http://mobile.test/mg/f/getFrsData";
+  params.mobileApiPacing = {std::chrono::milliseconds(0), {}};
+  RunHarvest(ui, pages, params);
+  EXPECT_EQ(ui.box, G(" @a\uFFFDb @c d @\uFFFD]0;t\uFFFD @\uFFFD[2J\uFFFD\r\n"
+                      " @e\uFFFDf @g h @i j @k l\r\n @\uFFFD]52;c;eA==\uFFFD @m\uFFFDn\uFFFD"
+                      " @o\uFFFDp @q r s @\uFFFD[2Jt"));
+  EXPECT_EQ(pages.browserGets.size(), 1u);
   EXPECT_TRUE(ui.messages.empty());
 }
 
@@ -411,6 +425,30 @@ TEST(HarvestOverLoopback, EachScenarioAsksTheSourcesItMustAndTellsWhatItMust) {
                                            : std::vector<Text>{G(scenario.message.c_str())};
     EXPECT_EQ(ui.messages, messages);
   }
+}
+
+TEST(HarvestOverLoopback, AnEndlessAnswerEndsItsPageAndTheRunGoesOn) {
+  // Page 1 never ends from either source; page 2 gives its names.
+  test::TestServer server;
+  ASSERT_TRUE(server.ok());
+  const test::Handler endless = test::EndlessBody();
+  const test::ServedAnswer names = test::WebNames({"B"});
+  server.Handle("/f", [&](const httplib::Request& req, httplib::Response& res) {
+    if (req.get_param_value("pn") == "0") return endless(req, res);
+    res.set_content(names.body, names.contentType);
+  });
+  server.Handle(test::kClientApiPath, endless);
+  ScriptedUi ui;
+  ui.answers = {2, 0};
+  ui.forumName = "abc";
+  HttpClientTransport transport({});
+  RunHarvest(ui, transport,
+             {test::Host(server.port()), server.Url("/c/f/frs/page?cmd=301001"), 50});
+  EXPECT_EQ(test::WebTargets(server),
+            (std::vector<std::string>{"/f?kw=abc&pn=0", "/f?kw=abc&pn=50"}));
+  EXPECT_EQ(test::ClientApiRequests(server), 1u);
+  EXPECT_EQ(ui.box, " @B");
+  EXPECT_EQ(ui.messages, std::vector<Text>{Message({"第1页：网络出错：回复太大。"})});
 }
 
 // The request head, then its header lines sorted.

@@ -22,7 +22,10 @@ void ExpectSameAsScan(const IndexCase& c) {
   for (const std::string& piece : c.pieces) {
     index.Append(piece);
     for (const std::string& name : c.names) {
-      SCOPED_TRACE("box [" + index.Box() + "] name [" + name + "]");
+      const auto shown = [](const std::string& text) {
+        return text.size() <= 64 ? "[" + text + "]" : std::to_string(text.size()) + " bytes";
+      };
+      SCOPED_TRACE("box " + shown(index.Box()) + " name " + shown(name));
       EXPECT_EQ(index.Holds(name), HoldsMention(index.Box(), name));
     }
   }
@@ -54,6 +57,23 @@ TEST(MentionIndexTest, AgreesWithTheScanOnTrickyBoxes) {
        {" @x", " y", "\r\nz", " @w"},
        {"x y", "x y\r\nz", "x y\r\nz @w", "y", "z @w"}},
       {"a head inside a two-byte character", {"\xB0@a b \xB0\xB0@a c"}, {"a b", "a c"}},
+      {"a head found indexed part of the way along a mention",
+       {" @x@a@b @q@a@b ", "@r@a@b\r"},
+       {"a@b", "b", "q@a@b", "r@a@b", "b @q@a@b", "a@b @q@a@b", "b @r@a@b", "b\r", "x@a@b @q"}},
+  };
+  for (const IndexCase& c : cases) ExpectSameAsScan(c);
+}
+
+TEST(MentionIndexTest, AgreesWithTheScanOnLongRunsOfAtSigns) {
+  constexpr std::size_t kLong = 1 << 20;
+  const std::string ats(kLong, '@');
+  std::string pairs;
+  while (pairs.size() < kLong) pairs += "@@ ";
+  const IndexCase cases[] = {
+      {"a run without a break", {ats}, {"@", ats.substr(1), ats, ats.substr(2) + " @"}},
+      {"a run ended, and another", {ats, " ", ats, "\r\n"}, {ats.substr(1), ats.substr(2), "@@"}},
+      {"a run after high bytes", {"\xB0\xB0\xB0" + ats + " "}, {ats.substr(1), ats.substr(2)}},
+      {"pairs", {pairs, "@@"}, {"@", "", "@ @@", pairs.substr(1), pairs.substr(1) + "@@", pairs}},
   };
   for (const IndexCase& c : cases) ExpectSameAsScan(c);
 }

@@ -122,9 +122,13 @@ TEST(MentionsToAppendTest, ASecondRunOverTheBoxAsGivenBackAddsOnlyLineBreaks) {
         "\xFF"
         "c"},
        G(" @a\uFFFDz @\uFFFDc")},
-      {"what a box keeps stays",
-       {"a\tb", "c d", G("\u00A0e\u3000f")},
-       G(" @a\tb @c d @\u00A0e\u3000f")},
+      {"what a box keeps stays", {"c d", G("\u00A0e\u3000f")}, G(" @c d @\u00A0e\u3000f")},
+      // A terminal takes these as commands: a title, a screen clear, a clipboard write.
+      {"control characters, a tab among them",
+       {"a\tb", "\x1B]0;t\x07x", "\x1B[2J\x7F", "\x01\x1F", G("c\u0085d\u009B2J"),
+        G("\u009D52;c;eA==\u009C")},
+       G(" @a\uFFFDb @\uFFFD]0;t\uFFFDx @\uFFFD[2J\uFFFD @\uFFFD\uFFFD\r\n "
+         "@c\uFFFDd\uFFFD2J @\uFFFD52;c;eA==\uFFFD")},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.what);
@@ -137,7 +141,8 @@ TEST(MentionsToAppendTest, ASecondRunOverTheBoxAsGivenBackAddsOnlyLineBreaks) {
   }
 }
 
-// A name trimmed, through UTF-16 as a box would hold it, line breaks as spaces, trimmed.
+// A name trimmed, through UTF-16 as a box would hold it, line breaks as spaces, other
+// control characters as U+FFFD, trimmed.
 Text MentionNameThroughUtf16(const Text& name) {
   const std::u16string units = ToUtf16(TrimName(name), Charset::kProgram);
   std::u16string spaced;
@@ -145,7 +150,8 @@ Text MentionNameThroughUtf16(const Text& name) {
     if (units[i] == u'\r' && i + 1 < units.size() && units[i + 1] == u'\n') continue;
     const bool lineBreak = std::u16string_view(u"\r\n\u2028\u2029\uFDD0\uFDD1").find(units[i]) !=
                            std::u16string_view::npos;
-    spaced += lineBreak ? u' ' : units[i];
+    const bool control = units[i] < 0x20 || (units[i] >= 0x7F && units[i] <= 0x9F);
+    spaced += lineBreak ? u' ' : control ? u'\uFFFD' : units[i];
   }
   return TrimName(FromUtf16(spaced, Charset::kProgram));
 }
@@ -164,7 +170,12 @@ TEST(MentionNameTest, GivesWhatTheWayThroughUtf16Gives) {
                      "\xC4\xE3\xA1\xA1",
                      "\xA1\xA1\xA1",
                      "a\xA1\xA1"
-                     "b"};
+                     "b",
+                     "\x1B[31mred",
+                     "tab\there",
+                     "\x7F",
+                     " \x08 ",
+                     G("\u0080\u009F\u00A0")};
   for (int lead = 0x81; lead <= 0xFE; ++lead) {
     for (int trail = 0x40; trail <= 0xFE; ++trail) {
       names.push_back({'a', static_cast<char>(lead), static_cast<char>(trail), 'b'});

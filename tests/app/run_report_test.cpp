@@ -100,5 +100,14 @@ TEST(RunReport, APageWithNamesThatWasTheListsLastEndsTheRunAndSaysSo) {
   EXPECT_EQ(whole.Message(), "");
 }
 
+TEST(RunReport, TheForumsMessageIsShownAsOneLineWithoutControlCharacters) {
+  RunReport report(1, 0);
+  report.Add(
+      1, {PageOutcome::kUnreadable, {}, G("错\x1B]0;t\x07误\r\n二\u009B2J\t"), HttpFailure::kNone});
+  EXPECT_EQ(report.Message(),
+            G("这次提取有些页没有读到作者：\n"
+              "第1页：读不出作者，贴吧回复：错\uFFFD]0;t\uFFFD误 二\uFFFD2J\uFFFD"));
+}
+
 }  // namespace
 }  // namespace velunar

@@ -17,6 +17,7 @@
 #include "support/source_scenarios.h"
 #include "support/temp_dir.h"
 #include "support/test_server.h"
+#include "support/thread_list_wire.h"
 
 namespace velunar::cli {
 namespace {
@@ -193,6 +194,31 @@ TEST(CliCommandLine, EachSourceScenarioEndsInTheFileWithTheWindowsMessage) {
     EXPECT_EQ(code, scenario.message.empty() ? kEveryPageGaveNames : kSomePageGaveNone);
     EXPECT_EQ(t.console.out, "");
   }
+}
+
+TEST(CliCommandLine, WritesNoControlCharacterItDidNotMakeItself) {
+  // A name and the forum's message that would set the title, clear the screen and write
+  // the clipboard; an argument echoed back that would do the same.
+  CommandLineUnderTest t({{"0",
+                           {"a\x1B]0;t\x07",
+                            "b\xC2\x9B"
+                            "2J"}}});
+  ASSERT_TRUE(t.server.ok());
+  t.server.Handle(test::kClientApiPath, [](const httplib::Request&, httplib::Response& res) {
+    res.set_content(test::wire::Answer(1, "busy\x1B]52;c;eA==\x07\r\nnow", {}),
+                    "application/x-protobuf");
+  });
+  t.settings.clientApiUrl = t.server.Url("/c/f/frs/page?cmd=301001");
+  t.console.terminal = true;
+  EXPECT_EQ(t.Run({"harvest", "abc", "--pages", "2", "--output", "-"}), kSomePageGaveNone);
+  EXPECT_EQ(t.console.out, G(" @a\uFFFD]0;t\uFFFD @b\uFFFD2J\n"));
+  EXPECT_EQ(t.console.err, G("\r1/2\n这次提取有些页没有读到作者：\n"
+                             "第2页：读不出作者：贴吧返回的页面格式不是本程序认识的。\n"
+                             "第2页：读不出作者，贴吧回复：busy\uFFFD]52;c;eA==\uFFFD now\n"));
+
+  t.console.err.clear();
+  EXPECT_EQ(t.Run({"harvest", "abc", "--pages", "1", "--\x1B[2J"}), kUsageError);
+  EXPECT_EQ(t.console.err, G("velunar-cli：不认识的选项 \"--\uFFFD[2J\"\n") + kTryHelp);
 }
 
 TEST(CliCommandLine, AppendsOnlyNewMentionsToTheFileOrWritesThemOut) {

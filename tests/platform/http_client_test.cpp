@@ -288,6 +288,21 @@ TEST(HttpClientTest, FailuresGiveWhatArrivedOrNothing) {
   EXPECT_EQ(closing.connections(), 1);
 }
 
+TEST(HttpClientTest, AnEndlessPageEndsAtTheSizeLimitWithWhatArrived) {
+  TestServer server;
+  ASSERT_TRUE(server.ok());
+  server.Handle("/endless", test::EndlessBody());
+  server.Handle("/page", Body("page", "text/plain"));
+  HttpClient client(ShortTimeouts());
+  const HttpResponse response = client.Get(server.Url("/endless"));
+  EXPECT_EQ(response.failure, HttpFailure::kTooLarge);
+  EXPECT_EQ(response.status, 200);
+  EXPECT_EQ(response.body.size(), kMaxGetBodyBytes);
+  EXPECT_EQ(response.body.find_first_not_of('x'), std::string::npos);
+  // The client goes on with the next request.
+  EXPECT_EQ(client.Get(server.Url("/page")).body, "page");
+}
+
 TEST(HttpClientTest, StalledTransfersEndWithThePartReceived) {
   struct Case {
     const char* what;

@@ -320,6 +320,17 @@ inline Handler Truncated(std::string part, std::size_t announced,
   };
 }
 
+// A 200 whose chunked body never ends: `chunk` again and again until the client goes away.
+inline Handler EndlessBody(std::string contentType = "text/html",
+                           std::string chunk = std::string(64 * 1024, 'x')) {
+  return [contentType = std::move(contentType), chunk = std::move(chunk)](const httplib::Request&,
+                                                                          httplib::Response& res) {
+    res.set_chunked_content_provider(contentType, [chunk](std::size_t, httplib::DataSink& sink) {
+      return sink.write(chunk.data(), chunk.size());
+    });
+  };
+}
+
 // ---------------------------------------------------------------------------------------
 // RawServer: a plain socket server for misbehaviour cpp-httplib cannot produce, and for
 // the request head byte for byte. Serves one connection at a time.

@@ -9,6 +9,7 @@
 #include <atomic>
 #include <cstdio>
 
+#include "platform/http_client.h"
 #include "support/test_server.h"
 #include "ui/qt/harvest_harness.h"
 
@@ -172,13 +173,18 @@ TEST(HostileServer, RedirectsGoNowhereButHttpAndEndAfterTwenty) {
   EXPECT_EQ(ftp.connections(), 0);
 }
 
-TEST(HostileServer, BodiesOfAnySizeAndContentAreSearchedUpToTheirFirstZeroByte) {
-  // 50 MB of filler between two markers: the page is searched like any other.
-  const std::string first = AuthorLines({" BIG1"});
-  const std::string last = AuthorLines({" BIG2"});
-  std::string huge = first;
-  huge.resize(50u << 20, 'x');
-  huge.replace(huge.size() - last.size(), last.size(), last);
+TEST(HostileServer, BodiesUpToTheLimitAreSearchedUpToTheirFirstZeroByte) {
+  // Filler between two markers: a page as large as a Get takes is searched like any
+  // other; of a larger one, what arrived up to the limit.
+  const auto filled = [](std::size_t size) {
+    const std::string last = AuthorLines({" BIG2"});
+    std::string page = AuthorLines({" BIG1"});
+    page.resize(size, 'x');
+    page.replace(page.size() - last.size(), last.size(), last);
+    return page;
+  };
+  const std::string largest = filled(platform::kMaxGetBodyBytes);
+  const std::string huge = filled(50u << 20);
   const std::string zeros(1u << 20, '\0');
   // A page without a charset is taken in the program's code page.
   const std::string cutByZero = AuthorsPage({" Z1"}) + std::string(1, '\0') + AuthorsPage({" Z2"});
@@ -191,7 +197,8 @@ TEST(HostileServer, BodiesOfAnySizeAndContentAreSearchedUpToTheirFirstZeroByte) 
     const char* type;
     std::string box;
   } bodies[] = {
-      {"50 MB", &huge, "text/html; charset=utf-8", " @BIG1 @BIG2"},
+      {"as large as a Get takes", &largest, "text/html; charset=utf-8", " @BIG1 @BIG2"},
+      {"50 MB", &huge, "text/html; charset=utf-8", " @BIG1"},
       {"only zero bytes, UTF-8", &zeros, "text/html; charset=utf-8", ""},
       {"only zero bytes, no charset", &zeros, "text/html", ""},
       {"names after a zero byte, UTF-8", &cutByZero, "text/html; charset=utf-8", " @Z1"},

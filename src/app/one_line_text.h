@@ -1,0 +1,29 @@
+#pragma once
+
+#include <string_view>
+
+#include "base/types.h"
+
+namespace velunar {
+
+// A control character: C0 (U+0000-U+001F, the tab among them), DEL or C1 (U+0080-U+009F).
+constexpr bool IsControlChar(char32_t c) {
+  return c < 0x20 || (c >= 0x7F && c <= 0x9F);
+}
+
+// A line break as text boxes take one: CR, LF, U+2028, U+2029, and U+FDD0 and U+FDD1, which
+// a text document also keeps as breaks.
+constexpr bool IsLineBreakChar(char32_t c) {
+  return c == u'\r' || c == u'\n' || c == 0x2028 || c == 0x2029 || c == 0xFDD0 || c == 0xFDD1;
+}
+
+// Program text from outside as one line, in the form a text box gives back: each line
+// break (CR LF as one) a space, every other control character U+FFFD. So it can neither
+// break a line nor steer a terminal.
+Text OneLineText(std::string_view text);
+
+// Program text with every control character but LF and CR as U+FFFD: what the command
+// line writes, whose line ends and progress line are its own.
+Text WithoutControls(std::string_view text);
+
+}  // namespace velunar
