@@ -200,6 +200,7 @@ ReadResult ReadFileIfPresent(const std::string& path) {
       result.missing = true;
     } else {
       result.error = Errno(errno);
+      result.stamp = StampOf(path);
     }
     return result;
   }

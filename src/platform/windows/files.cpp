@@ -212,6 +212,7 @@ ReadResult ReadFileIfPresent(const std::string& path) {
       result.missing = true;
     } else {
       result.error = SystemError(error);
+      result.stamp = StampOf(path);
     }
     return result;
   }
