@@ -13,5 +13,8 @@ inline constexpr int kInputEntryWidth = 280;
 
 // The message box's caption.
 inline constexpr std::u16string_view kMessageBoxTitle = u"信息：";
+// The buttons of the message box that asks before a changed results file is replaced.
+inline constexpr std::u16string_view kOverwriteCaption = u"覆盖";
+inline constexpr std::u16string_view kCancelCaption = u"取消";
 
 }  // namespace velunar

@@ -34,6 +34,8 @@ class FrontEnd {
   virtual int AskInteger(const Text& prompt, const Text& title, int target) = 0;
   // Modal message box with the title "信息：".
   virtual void ShowMessage(const Text& text) = 0;
+  // The same with the buttons 覆盖 and 取消: true for 覆盖; closing the box is 取消.
+  virtual bool AskOverwrite(const Text& text) = 0;
 
   // Lets pending window input through, first what waited during the last page, in order;
   // false once the window is gone or closing.

@@ -6,6 +6,8 @@
 #include "app/program_text.h"
 #include "app/results_file.h"
 #include "base/text_ops.h"
+#include "platform/error_text.h"
+#include "platform/files.h"
 #include "platform/opener.h"
 #include "platform/process.h"
 
@@ -33,7 +35,23 @@ MainWindowCommands::MainWindowCommands(Settings settings, Transport& transport, 
       harvester_(sink_, transport, settings_.Harvest()) {}
 
 void MainWindowCommands::OnMainWindowCreated() {
-  ui_.SetResults(TextFromBytes(ReadResultsFile(settings_).bytes));
+  ResultsText read = ReadResultsFile(settings_);
+  stamp_ = read.stamp;
+  keepOld_ = !read.Whole();
+  if (keepOld_) {
+    const Text shown =
+        read.text.empty() ? ProgramText("框里是空的。") : ProgramText("框里是读到的部分。");
+    startMessage_ = ReadFailedMessage(settings_.ResultsFilePath(), read) + "\n" + shown +
+                    ProgramText("保存时会先把这个文件改名留在旁边，再写框里的内容。");
+  }
+  ui_.SetResults(read.text);
+}
+
+void MainWindowCommands::OnMainWindowShown() {
+  if (startMessage_.empty()) return;
+  const Text message = std::move(startMessage_);
+  startMessage_.clear();
+  ui_.ShowMessage(message);
 }
 
 void MainWindowCommands::OnExtractClicked() {
@@ -61,15 +79,35 @@ void MainWindowCommands::OnSaveClicked() {
   // written, since the next start would cut the file there.
   Text results = ui_.Results();
   std::erase(results, '\0');
-  const platform::SaveResult saved = SaveResultsFile(settings_, results);
-  if (!saved.ok()) {
-    ui_.ShowMessage(SaveFailedMessage(path, saved));
+  std::string keptAt;
+  if (keepOld_) {
+    const std::error_code moved = platform::MoveAside(path, keptAt);
+    // A file that is gone by now holds nothing to keep.
+    if (moved && platform::StampOf(path).present) {
+      ui_.ShowMessage(ProgramText("保存失败：") + SystemText(path) + "\n" +
+                      ProgramText("没能把原来的文件改名留在旁边：") +
+                      SystemText(platform::SystemReason(moved)));
+      return;
+    }
+    keepOld_ = false;
+    stamp_ = platform::StampOf(path);
+  } else if (platform::StampOf(path) != stamp_ &&
+             !ui_.AskOverwrite(SystemText(path) + "\n" +
+                               ProgramText("这个文件在程序读过或存过之后被改过了。要覆盖它吗？"))) {
     return;
   }
+  const Text kept =
+      keptAt.empty() ? Text() : "\n" + ProgramText("原来的文件改名为：") + SystemText(keptAt);
+  const platform::SaveResult saved = SaveResultsFile(settings_, results);
+  if (!saved.ok()) {
+    ui_.ShowMessage(SaveFailedMessage(path, saved) + kept);
+    return;
+  }
+  stamp_ = platform::StampOf(path);
   std::vector<std::string> command = settings_.fileManagerCommand;
   command.push_back(settings_.resultsDir);
   platform::StartProgram(command);
-  ui_.ShowMessage(Texts().saved + SystemText(path));
+  ui_.ShowMessage(Texts().saved + SystemText(path) + kept);
 }
 
 bool MainWindowCommands::OnLinkClicked(Link link) {

@@ -1,8 +1,10 @@
 #include "app/results_file.h"
 
 #include <string>
+#include <string_view>
 
 #include "app/program_text.h"
+#include "base/charset.h"
 #include "platform/error_text.h"
 
 namespace velunar {
@@ -23,10 +25,91 @@ std::error_code make_error_code(ResultsFileError error) {
   return {static_cast<int>(error), category};
 }
 
-platform::ReadResult ReadResultsFile(const Settings& settings) {
-  if (settings.resultsDir.empty())
-    return {{}, make_error_code(ResultsFileError::kNoUserDataFolder)};
-  return platform::ReadFileIfPresent(settings.ResultsFilePath());
+ResultsText DecodeResults(const ByteString& bytes) {
+  ResultsText decoded;
+  decoded.state = ResultsText::State::kWhole;
+  const std::string_view all = bytes;
+  // The byte-order mark's length, for the offset of a zero byte that a message names.
+  std::size_t markLength = 0;
+  if (all.starts_with("\xEF\xBB\xBF")) {
+    markLength = 3;
+    const std::string_view utf8 = all.substr(3);
+    decoded.text = Utf8ToProgram(utf8);
+    if (!IsUtf8(utf8)) decoded.reason = ProgramText("不是有效的 UTF-8 文本");
+  } else if (all.starts_with("\xFF\xFE") || all.starts_with("\xFE\xFF")) {
+    markLength = 2;
+    const bool bigEndian = all[0] == '\xFE';
+    std::u16string units;
+    for (std::size_t i = 2; i + 1 < all.size(); i += 2) {
+      const auto first = static_cast<unsigned char>(all[i]);
+      const auto second = static_cast<unsigned char>(all[i + 1]);
+      units += static_cast<char16_t>(bigEndian ? first << 8 | second : second << 8 | first);
+    }
+    bool paired = all.size() % 2 == 0;
+    for (std::size_t i = 0; i < units.size() && paired; ++i) {
+      const char16_t c = units[i];
+      if (c >= 0xD800 && c < 0xDC00 && i + 1 < units.size() && units[i + 1] >= 0xDC00 &&
+          units[i + 1] < 0xE000) {
+        ++i;
+      } else if (c >= 0xD800 && c < 0xE000) {
+        paired = false;
+      }
+    }
+    // A zero unit ends what can be shown, as a zero byte does.
+    const std::size_t zero = units.find(u'\0');
+    if (zero != std::u16string::npos) {
+      decoded.text = FromUtf16(std::u16string_view(units).substr(0, zero), Charset::kProgram);
+      decoded.reason = ProgramText("第") + std::to_string(2 + zero * 2 + 1) +
+                       ProgramText("个字节起是零字符，从那里起的内容显示不了");
+      decoded.state = ResultsText::State::kPartial;
+      return decoded;
+    }
+    decoded.text = FromUtf16(units, Charset::kProgram);
+    if (!paired) decoded.reason = ProgramText("不是有效的 UTF-16 文本");
+  } else {
+    decoded.text = bytes;
+  }
+  const std::size_t zero = decoded.text.find('\0');
+  if (zero != Text::npos) {
+    // In the program's code page the offset in the text is the offset in the file; after
+    // a UTF-8 mark the text was converted, so the file's own zero byte is named.
+    const std::size_t inFile = markLength == 0 ? zero : all.find('\0', markLength);
+    decoded.text.resize(zero);
+    decoded.reason = ProgramText("第") + std::to_string(inFile + 1) +
+                     ProgramText("个字节是零字节，从那里起的内容显示不了");
+  }
+  if (!decoded.reason.empty()) decoded.state = ResultsText::State::kPartial;
+  return decoded;
+}
+
+ResultsText ReadResultsText(const std::string& path) {
+  platform::ReadResult read = platform::ReadFileIfPresent(path);
+  ResultsText result;
+  if (read.missing) {
+    result.state = ResultsText::State::kMissing;
+  } else if (!read.ok() && read.bytes.empty()) {
+    result.state = ResultsText::State::kUnreadable;
+  } else {
+    result = DecodeResults(read.bytes);
+  }
+  if (!read.ok()) {
+    const Text why = SystemText(platform::SystemReason(read.error));
+    if (read.Partial()) result.state = ResultsText::State::kPartial;
+    result.reason = result.reason.empty() ? why : why + "\n" + result.reason;
+  }
+  result.stamp = read.stamp;
+  return result;
+}
+
+ResultsText ReadResultsFile(const Settings& settings) {
+  if (settings.resultsDir.empty()) {
+    ResultsText none;
+    none.state = ResultsText::State::kUnreadable;
+    none.reason =
+        SystemText(platform::SystemReason(make_error_code(ResultsFileError::kNoUserDataFolder)));
+    return none;
+  }
+  return ReadResultsText(settings.ResultsFilePath());
 }
 
 platform::SaveResult SaveResultsFile(const Settings& settings, std::string_view bytes) {
@@ -37,9 +120,18 @@ platform::SaveResult SaveResultsFile(const Settings& settings, std::string_view 
   return platform::SaveWholeFile(settings.ResultsFilePath(), bytes);
 }
 
-Text ReadFailedMessage(const std::string& path, const platform::ReadResult& read) {
-  return ProgramText("读取失败：") + SystemText(path) + "\n" +
-         SystemText(platform::SystemReason(read.error));
+std::error_code CheckResultsFileSavable(const Settings& settings) {
+  if (settings.resultsDir.empty()) return make_error_code(ResultsFileError::kNoUserDataFolder);
+  if (settings.resultsLocation == ResultsLocation::kUserData) {
+    if (const std::error_code made = platform::MakeDirectories(settings.resultsDir)) return made;
+  }
+  return platform::CheckSavable(settings.ResultsFilePath());
+}
+
+Text ReadFailedMessage(const std::string& path, const ResultsText& read) {
+  const Text head = read.state == ResultsText::State::kPartial ? ProgramText("只读到了一部分：")
+                                                               : ProgramText("读取失败：");
+  return head + SystemText(path) + "\n" + read.reason;
 }
 
 Text SaveFailedMessage(const std::string& path, const platform::SaveResult& saved) {

@@ -5,6 +5,7 @@
 #include <string_view>
 
 #include "app/program_text.h"
+#include "base/charset.h"
 
 namespace velunar::cli {
 namespace {
@@ -23,6 +24,7 @@ Arguments UsageError(const Text& error) {
 
 // An argument as the message quotes it.
 Text Quoted(std::string_view arg) {
+  if (arg == kNotText) return "\"?\"";
   return "\"" + SystemText(arg) + "\"";
 }
 
@@ -39,10 +41,16 @@ std::optional<int> WholeNumber(std::string_view text) {
 }  // namespace
 
 Arguments ParseArguments(const std::vector<std::string>& args) {
+  bool version = false;
   for (const std::string& arg : args) {
     if (arg == "--") break;
     if (arg == "--help" || arg == "-h") return Only(Arguments::Action::kHelp);
-    if (arg == "--version") return Only(Arguments::Action::kVersion);
+    version = version || arg == "--version";
+  }
+  if (version) {
+    if (args.size() == 1) return Only(Arguments::Action::kVersion);
+    const std::string& extra = args[0] == "--version" ? args[1] : args[0];
+    return UsageError(ProgramText("多余的参数 ") + Quoted(extra));
   }
   if (args.empty()) return UsageError(ProgramText("缺少命令"));
   if (args[0] != "harvest") return UsageError(ProgramText("不认识的命令 ") + Quoted(args[0]));
@@ -80,6 +88,12 @@ Arguments ParseArguments(const std::vector<std::string>& args) {
   if (operands.empty()) return UsageError(ProgramText("缺少吧名"));
   if (operands.size() > 1) return UsageError(ProgramText("多余的参数 ") + Quoted(operands[1]));
   parsed.forum = operands[0];
+  if (parsed.forum.empty()) return UsageError(ProgramText("吧名是空的"));
+#ifdef _WIN32
+  if (parsed.forum == kNotText) return UsageError(ProgramText("吧名不是有效的 UTF-16 文本"));
+#else
+  if (!IsUtf8(parsed.forum)) return UsageError(ProgramText("吧名不是有效的 UTF-8 文本"));
+#endif
 
   const std::optional<std::string>& pages = options["--pages"];
   if (!pages) return UsageError(ProgramText("缺少 --pages"));
@@ -103,6 +117,8 @@ Arguments ParseArguments(const std::vector<std::string>& args) {
     parsed.toStandardOutput = true;
   }
   parsed.file = options["--file"];
+  if (parsed.file && parsed.file->empty()) return UsageError(ProgramText("--file 是空的"));
+  if (parsed.file == kNotText) return UsageError(ProgramText("--file 不是有效的文本"));
   parsed.action = Arguments::Action::kHarvest;
   return parsed;
 }

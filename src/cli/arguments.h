@@ -25,6 +25,10 @@ struct Arguments {
   bool toStandardOutput = false;    // --output -
 };
 
+// An argument the system could not hand over as text (on Windows: UTF-16 with a lone
+// surrogate) comes as this, which no real argument can be: program text holds no zero.
+inline const std::string kNotText("\0", 1);
+
 Arguments ParseArguments(const std::vector<std::string>& args);
 
 }  // namespace velunar::cli

@@ -12,7 +12,8 @@ namespace velunar::cli {
 inline constexpr int kEveryPageGaveNames = 0;
 inline constexpr int kSomePageGaveNone = 1;  // the end of the list included
 inline constexpr int kUsageError = 2;
-inline constexpr int kFileFailed = 3;  // the results file could not be read or saved
+// The results file could not be read whole or saved, or standard output took not all.
+inline constexpr int kFileFailed = 3;
 inline constexpr int kInterrupted = 130;
 
 // The whole command line after the program's name (system text, as ParseArguments takes

@@ -1,5 +1,7 @@
 #pragma once
 
+#include <system_error>
+
 #include "base/types.h"
 
 namespace velunar::cli {
@@ -10,8 +12,8 @@ class Console {
  public:
   virtual ~Console() = default;
 
-  // Program text whose lines end in LF.
-  virtual void Out(const Text& text) = 0;
+  // Program text whose lines end in LF; standard output says why it took not all of it.
+  virtual std::error_code Out(const Text& text) = 0;
   virtual void Err(const Text& text) = 0;
   virtual bool ErrIsTerminal() = 0;
   // True once the user has asked the program to stop (Ctrl+C).

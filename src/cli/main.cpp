@@ -5,6 +5,7 @@
 
 #include "app/settings.h"
 #include "base/charset.h"
+#include "cli/arguments.h"
 #include "cli/command_line.h"
 #include "platform/console.h"
 #include "platform/interrupt.h"
@@ -17,7 +18,9 @@ using velunar::platform::StdStream;
 
 class SystemConsole : public velunar::cli::Console {
  public:
-  void Out(const Text& text) override { velunar::platform::WriteText(StdStream::kOut, text); }
+  std::error_code Out(const Text& text) override {
+    return velunar::platform::WriteText(StdStream::kOut, text);
+  }
   void Err(const Text& text) override { velunar::platform::WriteText(StdStream::kErr, text); }
   bool ErrIsTerminal() override { return velunar::platform::IsTerminal(StdStream::kErr); }
   bool Interrupted() override { return interrupt_.Caught(); }
@@ -32,6 +35,22 @@ int Run(const std::vector<std::string>& args) {
       args, velunar::Settings::ForBuild(velunar::platform::ProgramDir()), console);
 }
 
+#ifdef _WIN32
+// Whether `text` is UTF-16 without a lone surrogate.
+bool WellFormed(std::u16string_view text) {
+  for (std::size_t i = 0; i < text.size(); ++i) {
+    const char16_t c = text[i];
+    if (c >= 0xD800 && c < 0xDC00 && i + 1 < text.size() && text[i + 1] >= 0xDC00 &&
+        text[i + 1] < 0xE000) {
+      ++i;
+    } else if (c >= 0xD800 && c < 0xE000) {
+      return false;
+    }
+  }
+  return true;
+}
+#endif
+
 }  // namespace
 
 #ifdef _WIN32
@@ -39,9 +58,10 @@ int Run(const std::vector<std::string>& args) {
 int wmain(int argc, wchar_t** argv) {
   std::vector<std::string> args;
   for (int i = 1; i < argc; ++i) {
-    const std::wstring_view arg = argv[i];
-    args.push_back(
-        velunar::FromUtf16(std::u16string(arg.begin(), arg.end()), velunar::Charset::kProgram));
+    const std::u16string arg(argv[i], argv[i] + std::wstring_view(argv[i]).size());
+    // A lone surrogate would come out as "?", naming another forum or file.
+    args.push_back(WellFormed(arg) ? velunar::FromUtf16(arg, velunar::Charset::kProgram)
+                                   : velunar::cli::kNotText);
   }
   return Run(args);
 }

@@ -4,8 +4,8 @@
 
 namespace velunar::cli {
 
-void ShownConsole::Out(const Text& text) {
-  console_.Out(WithoutControls(text));
+std::error_code ShownConsole::Out(const Text& text) {
+  return console_.Out(WithoutControls(text));
 }
 
 void ShownConsole::Err(const Text& text) {

@@ -12,7 +12,7 @@ class ShownConsole : public Console {
  public:
   explicit ShownConsole(Console& console) : console_(console) {}
 
-  void Out(const Text& text) override;
+  std::error_code Out(const Text& text) override;
   void Err(const Text& text) override;
   bool ErrIsTerminal() override { return console_.ErrIsTerminal(); }
   bool Interrupted() override { return console_.Interrupted(); }

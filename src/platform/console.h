@@ -1,6 +1,7 @@
 #pragma once
 
 #include <string_view>
+#include <system_error>
 
 namespace velunar::platform {
 
@@ -12,7 +13,7 @@ bool IsTerminal(StdStream stream);
 
 // Writes program text whose lines end in LF to `stream` as the system shows text: UTF-8
 // on Linux; on Windows the console's own Unicode output when the stream is a console, else
-// UTF-8 with CR LF. False when the text could not be written whole.
-bool WriteText(StdStream stream, std::string_view text);
+// UTF-8 with CR LF. The system's reason when the text could not be written whole.
+std::error_code WriteText(StdStream stream, std::string_view text);
 
 }  // namespace velunar::platform

@@ -19,6 +19,7 @@
 #include <optional>
 
 #include "app/http_client_transport.h"
+#include "app/program_text.h"
 #include "base/charset.h"
 #include "platform/error_text.h"
 #include "support/canned_pages.h"
@@ -98,7 +99,7 @@ struct CommandsUnderTest {
   std::string ResultsFile() const { return settings.ResultsFilePath(); }
 };
 
-TEST(MainWindowCommands, StartLoadsTheResultsFileUpToItsFirstZeroByte) {
+TEST(MainWindowCommands, StartLoadsTheResultsFileSilentlyWhenItIsReadWhole) {
   struct Case {
     const char* name;
     std::optional<std::string> file;  // nullopt: no file
@@ -107,8 +108,8 @@ TEST(MainWindowCommands, StartLoadsTheResultsFileUpToItsFirstZeroByte) {
   const Case cases[] = {
       {"no file", std::nullopt, ""},
       {"empty file", "", ""},
-      {"zero byte cuts", std::string("A\0B", 3), "A"},
       {"taken as it is", G(" @甲 @😀\r\nx\ny\r"), G(" @甲 @😀\r\nx\ny\r")},
+      {"UTF-8 with its mark", "\xEF\xBB\xBF" + std::string("甲 @😀"), G("甲 @😀")},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
@@ -118,6 +119,7 @@ TEST(MainWindowCommands, StartLoadsTheResultsFileUpToItsFirstZeroByte) {
     MainWindowCommands commands(t.settings, pages, t.ui);
     t.ui.box = "not loaded";
     commands.OnMainWindowCreated();
+    commands.OnMainWindowShown();
     EXPECT_EQ(t.ui.box, c.box);
     EXPECT_EQ(fs::exists(test::NativePath(t.ResultsFile())), c.file.has_value());
     if (c.file) {
@@ -125,6 +127,103 @@ TEST(MainWindowCommands, StartLoadsTheResultsFileUpToItsFirstZeroByte) {
     }
     EXPECT_TRUE(t.ui.messages.empty());
   }
+}
+
+// A file that is there and not read whole is told once the window is shown, and 保存 keeps
+// it under another name before it writes the box; where it cannot, nothing is written.
+TEST(MainWindowCommands, AFileNotReadWholeIsToldAndKeptBeforeSave) {
+  struct Case {
+    const char* name;
+    std::function<void(const std::string&)> make;
+    Text shown;
+    Text head;  // the message's first line, before the path
+    bool kept;  // 保存 keeps the file as tieba.old.txt and writes the box
+  };
+  const Case cases[] = {
+      {"zero byte", [](const std::string& p) { WriteBytes(p, std::string("A\0B", 3)); }, "A",
+       G("只读到了一部分："), true},
+      {"UTF-16 with a zero character",
+       [](const std::string& p) {
+         WriteBytes(p, std::string("\xFF\xFE"
+                                   "A\0\0\0",
+                                   6));
+       },
+       "A", G("只读到了一部分："), true},
+      {"a folder", [](const std::string& p) { fs::create_directory(test::NativePath(p)); }, "",
+       G("读取失败："), false},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    CommandsUnderTest t;
+    c.make(t.ResultsFile());
+    NoPages pages;
+    MainWindowCommands commands(t.settings, pages, t.ui);
+    commands.OnMainWindowCreated();
+    EXPECT_EQ(t.ui.box, c.shown);
+    EXPECT_TRUE(t.ui.messages.empty());  // not before the window is on screen
+    commands.OnMainWindowShown();
+    ASSERT_EQ(t.ui.messages.size(), 1u);
+    const Text& told = t.ui.messages[0];
+    EXPECT_EQ(told.rfind(c.head + SystemText(t.ResultsFile()) + "\n", 0), 0u) << told;
+    EXPECT_NE(told.find(G("保存时会先把这个文件改名留在旁边")), Text::npos) << told;
+    commands.OnMainWindowShown();
+    EXPECT_EQ(t.ui.messages.size(), 1u);  // told once
+
+    t.ui.box += " @new";
+    commands.OnSaveClicked();
+    ASSERT_EQ(t.ui.messages.size(), 2u);
+    EXPECT_TRUE(t.ui.overwriteQuestions.empty());
+    const std::string keptAt = t.programDir + kSeparator + "tieba.old.txt";
+    if (c.kept) {
+      EXPECT_EQ(t.ui.messages[1],
+                Saved(t.ResultsFile()) + "\n" + G("原来的文件改名为：") + SystemText(keptAt));
+      EXPECT_EQ(ReadBytes(t.ResultsFile()), c.shown + " @new");
+      EXPECT_NE(ReadBytes(keptAt), "");
+      // Once saved, the file is the program's own: the next save replaces it.
+      commands.OnSaveClicked();
+      EXPECT_EQ(t.ui.messages.back(), Saved(t.ResultsFile()));
+      EXPECT_FALSE(fs::exists(test::NativePath(t.programDir + kSeparator + "tieba.old-2.txt")));
+    } else {
+      EXPECT_EQ(t.ui.messages[1].rfind(G("保存失败：") + SystemText(t.ResultsFile()) + "\n" +
+                                           G("没能把原来的文件改名留在旁边："),
+                                       0),
+                0u)
+          << t.ui.messages[1];
+      EXPECT_TRUE(fs::is_directory(test::NativePath(t.ResultsFile())));
+      EXPECT_TRUE(t.fileManager.Starts(0).empty());
+    }
+  }
+}
+
+// A file that changed on disk since the window read or wrote it is replaced only once the
+// user says so.
+TEST(MainWindowCommands, SaveAsksBeforeItReplacesAFileChangedOnDisk) {
+  CommandsUnderTest t;
+  WriteBytes(t.ResultsFile(), " @A");
+  NoPages pages;
+  MainWindowCommands commands(t.settings, pages, t.ui);
+  commands.OnMainWindowCreated();
+  t.ui.box = " @A @B";
+  // Another program (a command-line run) saves meanwhile.
+  WriteBytes(t.ResultsFile(), " @A @C @D");
+  t.ui.overwriteAnswers = {false};
+  commands.OnSaveClicked();
+  ASSERT_EQ(t.ui.overwriteQuestions.size(), 1u);
+  EXPECT_EQ(
+      t.ui.overwriteQuestions[0],
+      SystemText(t.ResultsFile()) + "\n" + G("这个文件在程序读过或存过之后被改过了。要覆盖它吗？"));
+  EXPECT_EQ(ReadBytes(t.ResultsFile()), " @A @C @D");
+  EXPECT_TRUE(t.ui.messages.empty());
+
+  t.ui.overwriteAnswers = {true};
+  commands.OnSaveClicked();
+  EXPECT_EQ(t.ui.overwriteQuestions.size(), 2u);
+  EXPECT_EQ(ReadBytes(t.ResultsFile()), " @A @B");
+  EXPECT_EQ(t.ui.messages, std::vector<Text>{Saved(t.ResultsFile())});
+  // Saved by the window, it is asked about no more.
+  commands.OnSaveClicked();
+  EXPECT_EQ(t.ui.overwriteQuestions.size(), 2u);
+  EXPECT_EQ(t.ui.messages.size(), 2u);
 }
 
 TEST(MainWindowCommands, SaveWritesTheBoxSaysWhereAndOpensTheDirectory) {
@@ -289,6 +388,8 @@ TEST(MainWindowCommands, FailedSaveSaysWhyKeepsTheOldFileAndOpensNothing) {
     MainWindowCommands commands(t.settings, pages, t.ui);
     t.ui.box = "new";
     c.breakIt(t);
+    // What breaks it came after the start: the user says to replace it.
+    t.ui.overwriteAnswers = {true, true};
     const bool hadFile = fs::is_regular_file(test::NativePath(t.ResultsFile()));
 
     commands.OnSaveClicked();

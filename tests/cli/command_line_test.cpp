@@ -5,13 +5,22 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <atomic>
+#include <cerrno>
 #include <filesystem>
 #include <functional>
+#include <memory>
 #include <optional>
+#include <set>
+#ifndef _WIN32
+#include <sys/stat.h>
+#endif
 
 #include "app/program_text.h"
 #include "app/results_file.h"
+#include "cli/arguments.h"
+#include "platform/error_text.h"
 #include "platform/files.h"
 #include "support/pages.h"
 #include "support/source_scenarios.h"
@@ -41,7 +50,13 @@ class RecordingConsole : public Console {
   bool terminal = false;
   std::function<bool()> interrupted;
 
-  void Out(const Text& text) override { out += text; }
+  // Standard output takes nothing once this is set.
+  std::error_code outFails;
+  std::error_code Out(const Text& text) override {
+    if (outFails) return outFails;
+    out += text;
+    return {};
+  }
   void Err(const Text& text) override { err += text; }
   bool ErrIsTerminal() override { return terminal; }
   bool Interrupted() override { return interrupted && interrupted(); }
@@ -57,19 +72,23 @@ struct CommandLineUnderTest {
   TempDir dir;
   Settings settings;
   RecordingConsole console;
+  // Runs as the web page of each pn is asked, before it is answered.
+  std::function<void(const std::string& pn)> onPage;
 
   explicit CommandLineUnderTest(
       std::map<std::string, std::vector<std::string>> authorsByStart = {}) {
-    server.Handle("/f", [authorsByStart](const httplib::Request& req, httplib::Response& res) {
-      const auto it = authorsByStart.find(req.get_param_value("pn"));
-      if (it == authorsByStart.end()) {
-        res.status = 404;
-        return;
-      }
-      std::vector<std::string> texts;
-      for (const std::string& name : it->second) texts.push_back(" " + name);
-      res.set_content(test::AuthorsPage(texts), test::kUtf8Html);
-    });
+    server.Handle("/f",
+                  [this, authorsByStart](const httplib::Request& req, httplib::Response& res) {
+                    if (onPage) onPage(req.get_param_value("pn"));
+                    const auto it = authorsByStart.find(req.get_param_value("pn"));
+                    if (it == authorsByStart.end()) {
+                      res.status = 404;
+                      return;
+                    }
+                    std::vector<std::string> texts;
+                    for (const std::string& name : it->second) texts.push_back(" " + name);
+                    res.set_content(test::AuthorsPage(texts), test::kUtf8Html);
+                  });
     settings.resultsDir = dir.path();
     settings.forumHost = test::Host(server.port());
     settings.clientApiUrl = test::kClosedClientApiUrl;
@@ -81,6 +100,12 @@ struct CommandLineUnderTest {
 };
 
 const Text kTryHelp = G("用法见 velunar-cli --help\n");
+
+// What a run that ends well says last: how many names it added to `path`.
+Text AddedTo(int count, const std::string& path) {
+  return G("新加了 " + std::to_string(count) + " 个名字：") + SystemText(path) + "\n";
+}
+const Text kAddedToOutput = G(" 个名字，写到了标准输出\n");
 
 TEST(CliCommandLine, BadArgumentsAreAUsageErrorThatNamesThem) {
   const struct {
@@ -112,6 +137,11 @@ TEST(CliCommandLine, BadArgumentsAreAUsageErrorThatNamesThem) {
       {{"harvest", "abc", "--pages", "1", "--verbose"}, "不认识的选项 \"--verbose\""},
       {{"harvest", "abc", "-p", "1"}, "不认识的选项 \"-p\""},
       {{"harvest", "音乐", "--页数", "3"}, "不认识的选项 \"--页数\""},
+      {{"harvest", "", "--pages", "1"}, "吧名是空的"},
+      {{"harvest", "abc", "--pages", "1", "--file", ""}, "--file 是空的"},
+      {{"harvest", "abc", "--pages", "1", "--file="}, "--file 是空的"},
+      {{"--version", "extra"}, "多余的参数 \"extra\""},
+      {{"harvest", "--version"}, "多余的参数 \"harvest\""},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.error);
@@ -190,7 +220,9 @@ TEST(CliCommandLine, EachSourceScenarioEndsInTheFileWithTheWindowsMessage) {
     } else {
       EXPECT_EQ(ReadBytes(t.ResultsFile()), G(scenario.box));
     }
-    EXPECT_EQ(t.console.err, scenario.message.empty() ? "" : G(scenario.message + "\n"));
+    const int names = static_cast<int>(std::count(scenario.box.begin(), scenario.box.end(), '@'));
+    EXPECT_EQ(t.console.err, (scenario.message.empty() ? "" : G(scenario.message + "\n")) +
+                                 AddedTo(names, t.ResultsFile()));
     EXPECT_EQ(code, scenario.message.empty() ? kEveryPageGaveNames : kSomePageGaveNone);
     EXPECT_EQ(t.console.out, "");
   }
@@ -214,7 +246,8 @@ TEST(CliCommandLine, WritesNoControlCharacterItDidNotMakeItself) {
   EXPECT_EQ(t.console.out, G(" @a\uFFFD]0;t\uFFFD @b\uFFFD2J\n"));
   EXPECT_EQ(t.console.err, G("\r1/2\n这次提取有些页没有读到作者：\n"
                              "第2页：读不出作者：贴吧返回的页面格式不是本程序认识的。\n"
-                             "第2页：读不出作者，贴吧回复：busy\uFFFD]52;c;eA==\uFFFD now\n"));
+                             "第2页：读不出作者，贴吧回复：busy\uFFFD]52;c;eA==\uFFFD now\n"
+                             "新加了 2 个名字，写到了标准输出\n"));
 
   t.console.err.clear();
   EXPECT_EQ(t.Run({"harvest", "abc", "--pages", "1", "--\x1B[2J"}), kUsageError);
@@ -229,16 +262,18 @@ TEST(CliCommandLine, AppendsOnlyNewMentionsToTheFileOrWritesThemOut) {
     bool toStandardOutput;
     std::optional<std::string> fileAfter;
     std::string out;
+    int added;
   } cases[] = {
-      {"fresh file", std::nullopt, false, " @A @甲 @B @C\r\n @D @E @😀 @F", ""},
-      {"file with names", "x @B\r\n @甲", false, "x @B\r\n @甲 @A @C @D @E @😀 @F", ""},
-      {"file without line end before a mention", " @E", false, " @E @A @甲 @B @C\r\n @D @😀 @F", ""},
+      {"fresh file", std::nullopt, false, " @A @甲 @B @C\r\n @D @E @😀 @F", "", 8},
+      {"file with names", "x @B\r\n @甲", false, "x @B\r\n @甲 @A @C @D @E @😀 @F", "", 6},
+      {"file without line end before a mention", " @E", false, " @E @A @甲 @B @C\r\n @D @😀 @F", "",
+       7},
       {"to standard output, no file", std::nullopt, true, std::nullopt,
-       " @A @甲 @B @C\n @D @E @😀 @F\n"},
+       " @A @甲 @B @C\n @D @E @😀 @F\n", 8},
       {"to standard output, the file only read", "x @B\r\n @甲", true, "x @B\r\n @甲",
-       " @A @C @D @E @😀 @F\n"},
+       " @A @C @D @E @😀 @F\n", 6},
       {"nothing new: the file untouched", " @A @甲 @B @C @D @E @😀 @F", false,
-       " @A @甲 @B @C @D @E @😀 @F", ""},
+       " @A @甲 @B @C @D @E @😀 @F", "", 0},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.what);
@@ -254,7 +289,9 @@ TEST(CliCommandLine, AppendsOnlyNewMentionsToTheFileOrWritesThemOut) {
       EXPECT_FALSE(fs::exists(t.ResultsFile()));
     }
     EXPECT_EQ(t.console.out, G(c.out));
-    EXPECT_EQ(t.console.err, "");
+    EXPECT_EQ(t.console.err, c.toStandardOutput
+                                 ? G("新加了 " + std::to_string(c.added)) + kAddedToOutput
+                                 : AddedTo(c.added, t.ResultsFile()));
   }
 }
 
@@ -269,29 +306,172 @@ TEST(CliCommandLine, AnotherFileTakesThePlaceOfTheResultsFile) {
   EXPECT_FALSE(fs::exists(t.ResultsFile()));
 }
 
-// A file that cannot be read stops the command before any request; one that cannot be
-// saved loses nothing of what it held. Both name the file and the system's reason.
+// A file that cannot be read stops the command before any request, naming the file and
+// the system's reason.
 TEST(CliCommandLine, AFileThatCannotBeReadOrSavedEndsWithItsMessage) {
   CommandLineUnderTest t(Forum{{"0", {"A"}}});
   ASSERT_TRUE(t.server.ok());
   const std::string folder = t.dir / SystemName("目录");
   ASSERT_FALSE(platform::MakeDirectories(folder));
   EXPECT_EQ(t.Run({"harvest", "abc", "--pages", "1", "--file", folder}), kFileFailed);
-  const platform::ReadResult read = platform::ReadFileIfPresent(folder);
-  ASSERT_FALSE(read.ok());
+  const ResultsText read = ReadResultsText(folder);
+  ASSERT_EQ(read.state, ResultsText::State::kUnreadable);
   EXPECT_EQ(t.console.err, ReadFailedMessage(folder, read) + "\n");
   EXPECT_EQ(t.console.err.rfind(G("读取失败：") + SystemText(folder) + "\n", 0), 0u);
   EXPECT_TRUE(t.server.Requests().empty());
+}
 
-  t.console.err.clear();
-  const std::string gone = t.dir / "gone";
-  t.settings.resultsDir = gone;
+TEST(CliCommandLine, AForumNameThatIsNoTextOfTheSystemIsAUsageError) {
+  CommandLineUnderTest t;
+#ifdef _WIN32
+  const std::string forum = kNotText;
+  const Text error = G("吧名不是有效的 UTF-16 文本");
+#else
+  const std::string forum = "a\xFF";
+  const Text error = G("吧名不是有效的 UTF-8 文本");
+#endif
+  EXPECT_EQ(t.Run({"harvest", forum, "--pages", "1"}), kUsageError);
+  EXPECT_EQ(t.console.err, G("velunar-cli：") + error + "\n" + kTryHelp);
+  EXPECT_TRUE(t.server.Requests().empty());
+}
+
+// A file that is there and not read whole would lose what was not read: no request, the
+// file untouched, exit 3 with the reason; --output - reads it too.
+TEST(CliCommandLine, AFileNotReadWholeStopsBeforeAnyRequest) {
+  struct Case {
+    const char* name;
+    std::function<void(const std::string&)> make;
+    Text head;
+  };
+  const Case cases[] = {
+      {"zero byte", [](const std::string& p) { WriteBytes(p, std::string(" @A\0 @B", 7)); },
+       G("只读到了一部分：")},
+      {"UTF-16 with a zero character",
+       [](const std::string& p) { WriteBytes(p, std::string("\xFF\xFE@\0\0\0", 6)); },
+       G("只读到了一部分：")},
+#ifndef _WIN32
+      {"FIFO", [](const std::string& p) { ASSERT_EQ(::mkfifo(p.c_str(), 0600), 0); },
+       G("读取失败：")},
+#endif
+  };
+  for (const Case& c : cases) {
+    for (const bool toStandardOutput : {false, true}) {
+      SCOPED_TRACE(std::string(c.name) + (toStandardOutput ? ", to standard output" : ""));
+      CommandLineUnderTest t(Forum{{"0", {"A"}}});
+      ASSERT_TRUE(t.server.ok());
+      c.make(t.ResultsFile());
+      const std::set<std::string> before = t.dir.Entries();
+      std::vector<std::string> args = {"harvest", "abc", "--pages", "1"};
+      if (toStandardOutput) args.insert(args.end(), {"--output", "-"});
+      EXPECT_EQ(t.Run(args), kFileFailed);
+      EXPECT_EQ(t.console.err,
+                ReadFailedMessage(t.ResultsFile(), ReadResultsText(t.ResultsFile())) + "\n");
+      EXPECT_EQ(t.console.err.rfind(c.head + SystemText(t.ResultsFile()) + "\n", 0), 0u);
+      EXPECT_TRUE(t.server.Requests().empty());
+      EXPECT_EQ(t.dir.Entries(), before);
+      EXPECT_EQ(t.console.out, "");
+    }
+  }
+}
+
+// What the save would refuse is found before the first request.
+TEST(CliCommandLine, AFileThatCannotBeSavedStopsBeforeAnyRequest) {
+  struct Case {
+    const char* name;
+    std::function<std::string(const TempDir&)> make;  // gives the path for --file
+  };
+  const Case cases[] = {
+      {"read-only file",
+       [](const TempDir& d) {
+         WriteBytes(d / "ro.txt", " @Z");
+         fs::permissions(test::NativePath(d / "ro.txt"), fs::perms::owner_read);
+         return d / "ro.txt";
+       }},
+      {"missing folder", [](const TempDir& d) { return d / "gone/tieba.txt"; }},
+#ifndef _WIN32
+      {"dangling link",
+       [](const TempDir& d) {
+         fs::create_symlink(d / "nowhere.txt", d / "link.txt");
+         return d / "link.txt";
+       }},
+#endif
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    CommandLineUnderTest t(Forum{{"0", {"A"}}});
+    ASSERT_TRUE(t.server.ok());
+    const std::string path = c.make(t.dir);
+    const std::error_code reason = platform::CheckSavable(path);
+    ASSERT_TRUE(reason);
+    EXPECT_EQ(t.Run({"harvest", "abc", "--pages", "1", "--file", path}), kFileFailed);
+    EXPECT_EQ(t.console.err, G("不能保存到：") + SystemText(path) + "\n" +
+                                 SystemText(platform::SystemReason(reason)) + "\n");
+    EXPECT_TRUE(t.server.Requests().empty());
+    std::error_code ignored;
+    fs::permissions(test::NativePath(t.dir / "ro.txt"), fs::perms::owner_all, ignored);
+  }
+  // The results file of the build, in a folder that is gone.
+  CommandLineUnderTest t(Forum{{"0", {"A"}}});
+  t.settings.resultsDir = t.dir / "gone";
   EXPECT_EQ(t.Run({"harvest", "abc", "--pages", "1"}), kFileFailed);
-  const platform::SaveResult saved = platform::SaveWholeFile(t.ResultsFile(), "x");
-  ASSERT_FALSE(saved.ok());
-  EXPECT_EQ(t.console.err, SaveFailedMessage(t.ResultsFile(), saved) + "\n");
-  EXPECT_EQ(t.console.err.rfind(G("保存失败：") + SystemText(t.ResultsFile()) + "\n", 0), 0u);
-  EXPECT_EQ(t.Targets(), std::vector<std::string>{"/f?kw=abc&pn=0"});
+  EXPECT_EQ(t.console.err.rfind(G("不能保存到：") + SystemText(t.ResultsFile()) + "\n", 0), 0u);
+  EXPECT_TRUE(t.server.Requests().empty());
+}
+
+// A save that fails after all loses none of the names the requests gave.
+TEST(CliCommandLine, ASaveThatFailsAtTheEndWritesTheNamesOut) {
+  CommandLineUnderTest t(Forum{{"0", {"A", "B"}}});
+  ASSERT_TRUE(t.server.ok());
+  WriteBytes(t.ResultsFile(), " @Z");
+  // Made read-only while the page is on its way.
+  t.onPage = [&](const std::string&) {
+    fs::permissions(test::NativePath(t.ResultsFile()), fs::perms::owner_read);
+  };
+  EXPECT_EQ(t.Run({"harvest", "abc", "--pages", "1"}), kFileFailed);
+  fs::permissions(test::NativePath(t.ResultsFile()), fs::perms::owner_all);
+  EXPECT_EQ(ReadBytes(t.ResultsFile()), " @Z");
+  EXPECT_EQ(t.console.out, " @A @B\n");
+  EXPECT_EQ(t.console.err.rfind(G("保存失败：") + SystemText(t.ResultsFile()) + "\n", 0), 0u)
+      << t.console.err;
+  EXPECT_NE(t.console.err.find(G("这次新加的名字写到了标准输出。\n")), Text::npos);
+}
+
+// Another run saved while this one fetched: its names stay, and only the names the file
+// does not hold yet are appended, page by page.
+TEST(CliCommandLine, ASaveReadsTheFileAnewAndAppendsOnlyWhatItLacks) {
+  CommandLineUnderTest t(Forum{{"0", {"A", "B", "C"}}, {"50", {"D", "E"}}});
+  ASSERT_TRUE(t.server.ok());
+  WriteBytes(t.ResultsFile(), " @Z");
+  t.onPage = [&](const std::string& pn) {
+    if (pn == "50") WriteBytes(t.ResultsFile(), " @Z @B @X @E");
+  };
+  EXPECT_EQ(t.Run({"harvest", "abc", "--pages", "2"}), kEveryPageGaveNames);
+  EXPECT_EQ(ReadBytes(t.ResultsFile()), " @Z @B @X @E @A @C @D");
+  EXPECT_EQ(t.console.err, AddedTo(3, t.ResultsFile()));
+}
+
+TEST(CliCommandLine, StandardOutputGetsEachPageAsItEndsAndAFailedWriteIsAnError) {
+  CommandLineUnderTest t(Forum{{"0", {"A", "B"}}, {"50", {"C"}}, {"100", {"D"}}});
+  ASSERT_TRUE(t.server.ok());
+  Text seenAtSecondPage;
+  t.onPage = [&](const std::string& pn) {
+    if (pn == "50") seenAtSecondPage = t.console.out;
+  };
+  EXPECT_EQ(t.Run({"harvest", "abc", "--pages", "3", "--output", "-"}), kEveryPageGaveNames);
+  EXPECT_EQ(seenAtSecondPage, " @A @B");
+  EXPECT_EQ(t.console.out, " @A @B @C @D\n");
+
+  // Standard output that takes nothing (a full disk): the run stops and says why.
+  CommandLineUnderTest full(Forum{{"0", {"A", "B"}}, {"50", {"C"}}, {"100", {"D"}}});
+  full.console.outFails = std::make_error_code(std::errc::no_space_on_device);
+  EXPECT_EQ(full.Run({"harvest", "abc", "--pages", "3", "--output", "-"}), kFileFailed);
+  EXPECT_EQ(full.console.err, G("写不了标准输出：") +
+                                  SystemText(platform::SystemReason(full.console.outFails)) + "\n");
+  EXPECT_EQ(full.Targets(), std::vector<std::string>{"/f?kw=abc&pn=0"});
+  EXPECT_FALSE(fs::exists(full.ResultsFile()));
+  full.console.err.clear();
+  EXPECT_EQ(full.Run({"--version"}), kFileFailed);
+  EXPECT_EQ(full.console.err.rfind(G("写不了标准输出："), 0), 0u);
 }
 
 TEST(CliCommandLine, AnInterruptStopsAfterThePageInFlightAndKeepsItsNames) {
@@ -346,7 +526,8 @@ TEST(CliCommandLine, ShowsProgressOnlyOnATerminal) {
     const Text message =
         G("这次提取有些页没有读到作者：\n第2页：读不出作者：贴吧返回的页面格式不是本程序认识的。\n"
           "第2页：网络出错：无法连接到服务器。\n");
-    EXPECT_EQ(t.console.err, terminal ? "\r1/2\r2/2\n" + message : message);
+    EXPECT_EQ(t.console.err,
+              (terminal ? "\r1/2\r2/2\n" + message : message) + AddedTo(1, t.ResultsFile()));
   }
 }
 

@@ -64,5 +64,26 @@ check 2 "" "velunar-cli：多余的参数 \"贴吧\"$nl" "$@" "$program" harvest
 # A folder where the file should be: it cannot be read, and nothing is asked of the forum.
 check 3 "" "读取失败：$where/目录$nl" "$@" "$program" harvest 音乐 --pages 1 --file "$where/目录"
 
+check 2 "" "velunar-cli：吧名是空的$nl" "$@" "$program" harvest "" --pages 1
+check 2 "" "velunar-cli：--file 是空的$nl" "$@" "$program" harvest 音乐 --pages 1 --file ""
+check 2 "" "velunar-cli：多余的参数 \"extra\"$nl" "$@" "$program" --version extra
+# A file with a zero byte is not read whole: nothing is asked, and it stays as it is.
+printf ' @A\000 @B' >"$dir/zero.txt"
+check 3 "" "只读到了一部分：$where/zero.txt$nl" "$@" "$program" harvest 音乐 --pages 1 --file "$where/zero.txt"
+printf ' @A\000 @B' | cmp -s - "$dir/zero.txt" ||
+  { echo "FAILED: the file with a zero byte was changed"; failures=$((failures + 1)); }
+# A FIFO with no writer is refused at once, not waited on.
+mkfifo "$dir/fifo"
+check 3 "" "读取失败：$where/fifo$nl" timeout 60 "$@" "$program" harvest 音乐 --pages 1 --file "$where/fifo"
+# Standard output that takes nothing is an error.
+if [ -w /dev/full ]; then
+  status=0
+  "$@" "$program" --version >/dev/full 2>"$dir/err" || status=$?
+  if [ "$status" != 3 ] || ! grep -q "写不了标准输出：" "$dir/err"; then
+    echo "FAILED: --version into a full device (exit $status)" && od -c "$dir/err" | head -n 5
+    failures=$((failures + 1))
+  fi
+fi
+
 [ "$failures" -eq 0 ] || exit 1
 echo "velunar-cli process cases passed"

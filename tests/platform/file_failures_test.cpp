@@ -3,15 +3,20 @@
 
 #include <gtest/gtest.h>
 
+#include <atomic>
 #include <cerrno>
+#include <chrono>
 #include <cstring>
 #include <filesystem>
 #include <functional>
+#include <memory>
 #include <set>
 #include <string>
 #include <system_error>
+#include <thread>
 
 #include "platform/error_text.h"
+#include "platform/file_lock.h"
 #include "platform/files.h"
 #include "support/temp_dir.h"
 
@@ -125,6 +130,13 @@ TEST(FileFailures, SavingRefusesWhatCannotBeWrittenAndLeavesItAsItWas) {
        {EISDIR, kErrorAccessDenied}},
       {"directory gone", [](const TempDir&) {}, "gone/tieba.txt", {ENOENT, kErrorPathNotFound}},
       {"empty path", [](const TempDir&) {}, "", {ENOENT, kErrorPathNotFound}},
+#ifndef _WIN32
+      // Links need a privilege on Windows.
+      {"dangling link",
+       [](const TempDir& d) { fs::create_symlink(d / "gone", d / "tieba.txt"); },
+       "tieba.txt",
+       {ENOENT, 0}},
+#endif
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
@@ -132,6 +144,9 @@ TEST(FileFailures, SavingRefusesWhatCannotBeWrittenAndLeavesItAsItWas) {
     c.make(dir);
     const std::set<std::string> before = dir.Entries();
     const std::string path = c.path.empty() ? "" : dir / c.path;
+    // The check before a save finds what the save finds, and changes nothing.
+    EXPECT_EQ(CheckSavable(path), c.failure.Code());
+    EXPECT_EQ(dir.Entries(), before);
     const SaveResult result = SaveWholeFile(path, "new content");
     EXPECT_FALSE(result.ok());
     EXPECT_EQ(result.error, c.failure.Code());
@@ -142,6 +157,83 @@ TEST(FileFailures, SavingRefusesWhatCannotBeWrittenAndLeavesItAsItWas) {
       fs::permissions(dir / "tieba.txt", fs::perms::owner_all);
     }
   }
+}
+
+TEST(FileFailures, TheCheckBeforeASaveLetsThroughWhatTheSaveWrites) {
+  TempDir dir;
+  EXPECT_FALSE(CheckSavable(dir / "tieba.txt"));
+  WriteBytes(dir / "tieba.txt", "old");
+  EXPECT_FALSE(CheckSavable(dir / "tieba.txt"));
+  EXPECT_EQ(dir.Entries(), std::set<std::string>{"tieba.txt"});
+  EXPECT_EQ(ReadBytes(dir / "tieba.txt"), "old");
+}
+
+TEST(MoveAside, TakesTheFirstFreeNameAndReplacesNothing) {
+  TempDir dir;
+  WriteBytes(dir / "tieba.old.txt", "kept before");
+  WriteBytes(dir / "tieba.txt", "first");
+  std::string movedTo;
+  ASSERT_FALSE(MoveAside(dir / "tieba.txt", movedTo));
+  EXPECT_EQ(movedTo, dir / "tieba.old-2.txt");
+  WriteBytes(dir / "tieba.txt", "second");
+  ASSERT_FALSE(MoveAside(dir / "tieba.txt", movedTo));
+  EXPECT_EQ(movedTo, dir / "tieba.old-3.txt");
+  EXPECT_EQ(dir.Entries(),
+            (std::set<std::string>{"tieba.old.txt", "tieba.old-2.txt", "tieba.old-3.txt"}));
+  EXPECT_EQ(ReadBytes(dir / "tieba.old.txt"), "kept before");
+  EXPECT_EQ(ReadBytes(dir / "tieba.old-2.txt"), "first");
+  EXPECT_EQ(ReadBytes(dir / "tieba.old-3.txt"), "second");
+  // A name without an extension gets the mark at its end; a missing file is an error.
+  WriteBytes(dir / "results", "x");
+  ASSERT_FALSE(MoveAside(dir / "results", movedTo));
+  EXPECT_EQ(movedTo, dir / "results.old");
+  EXPECT_TRUE(MoveAside(dir / "gone.txt", movedTo));
+  EXPECT_EQ(movedTo, "");
+}
+
+// Takes the lock on `path` on a thread of its own; `held` turns true once it has it.
+struct LockTaker {
+  FileLock lock;
+  std::atomic<bool> held{false};
+  std::thread thread;
+  explicit LockTaker(const std::string& path)
+      : thread([this, path] {
+          EXPECT_FALSE(lock.Take(path, false));
+          held = true;
+        }) {}
+  ~LockTaker() { thread.join(); }
+};
+
+TEST(FileLock, OneHolderAtATimeEvenWhenASaveReplacesTheFile) {
+  TempDir dir;
+  const std::string path = dir / "tieba.txt";
+  FileLock missing;
+  EXPECT_FALSE(missing.Take(path, false));
+  EXPECT_FALSE(missing.Held());
+  FileLock first;
+  ASSERT_FALSE(first.Take(path, true));
+  EXPECT_TRUE(first.Held() && first.Created());
+  EXPECT_EQ(ReadBytes(path), "");
+
+  auto second = std::make_unique<LockTaker>(path);
+  std::this_thread::sleep_for(std::chrono::milliseconds(200));
+  EXPECT_FALSE(second->held);
+  // The save replaces the file the first holder locked; the second must end up on the new one.
+  ASSERT_TRUE(SaveWholeFile(path, "saved").ok());
+  first.Release();
+  second->thread.join();
+  second->thread = std::thread([] {});
+  EXPECT_TRUE(second->held);
+  EXPECT_FALSE(second->lock.Created());
+
+  LockTaker third(path);
+  std::this_thread::sleep_for(std::chrono::milliseconds(200));
+  EXPECT_FALSE(third.held) << "the second holder holds the replaced file, not the one named";
+  second->lock.Release();
+  third.thread.join();
+  third.thread = std::thread([] {});
+  EXPECT_TRUE(third.held);
+  EXPECT_EQ(ReadBytes(path), "saved");
 }
 
 }  // namespace

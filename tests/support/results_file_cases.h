@@ -20,6 +20,8 @@ struct SaveCase {
   std::optional<std::string> loaded;  // nullopt: no file
   std::string saved;
   std::u16string pasted = {};  // pasted at the caret, which stands at the start after loading
+  // The file as 保存 keeps it beside, as tieba.old.txt, when it was not read whole.
+  std::optional<std::string> kept = {};
 };
 
 // Every kind of line break, in GB18030: LF, CR, U+2028, U+2029, U+FDD0, U+FDD1, CR LF, and
@@ -36,7 +38,11 @@ inline std::vector<SaveCase> SaveCases() {
       {"GBK text unchanged", kGbkText, kGbkText},
       {"four-byte character unchanged", kEmojiName, kEmojiName},
       {"mentions unchanged", kSeventeen, kSeventeen},
-      {"zero byte and what follows are gone", std::string("A\0B", 3), "A"},
+      {"a zero byte: the box saved, the file kept beside",
+       std::string("A\0B", 3),
+       "A",
+       {},
+       std::string("A\0B", 3)},
       {"no file gives an empty file", std::nullopt, ""},
       {"every line break in the file becomes CR LF", kEveryBreak,
        "a\r\nb\r\nc\r\nd\r\ne\r\nf\r\ng\r\nh\r\n\r\ni"},

@@ -28,6 +28,9 @@ class ScriptedFrontEnd : public FrontEnd {
   mutable int usesAfterClose = 0;
 
   std::vector<Text> prompts, titles, messages, progress;
+  // The questions before a changed file is replaced, and the answers (true: 覆盖).
+  std::vector<Text> overwriteQuestions;
+  std::deque<bool> overwriteAnswers;
   int resultsReads = 0, pendingCalls = 0, waitCalls = 0;
 
   // The user changes the box.
@@ -73,6 +76,13 @@ class ScriptedFrontEnd : public FrontEnd {
   void ShowMessage(const Text& text) override {
     Touch();
     messages.push_back(text);
+  }
+  bool AskOverwrite(const Text& text) override {
+    Touch();
+    overwriteQuestions.push_back(text);
+    const bool answer = !overwriteAnswers.empty() && overwriteAnswers.front();
+    if (!overwriteAnswers.empty()) overwriteAnswers.pop_front();
+    return answer;
   }
   // Both keep answering after `closed` is set, as a window may until it is destroyed:
   // the commands must stop on their own.

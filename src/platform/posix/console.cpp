@@ -20,16 +20,17 @@ bool IsTerminal(StdStream stream) {
   return ::isatty(Fd(stream)) == 1;
 }
 
-bool WriteText(StdStream stream, std::string_view text) {
+std::error_code WriteText(StdStream stream, std::string_view text) {
   const std::string utf8 = FromUtf16(ToUtf16(text, Charset::kProgram), Charset::kUtf8);
   std::string_view rest = utf8;
   while (!rest.empty()) {
     const ssize_t n = ::write(Fd(stream), rest.data(), rest.size());
     if (n < 0 && errno == EINTR) continue;
-    if (n <= 0) return false;
+    if (n < 0) return {errno, std::generic_category()};
+    if (n == 0) return {EIO, std::generic_category()};
     rest.remove_prefix(static_cast<std::size_t>(n));
   }
-  return true;
+  return {};
 }
 
 }  // namespace velunar::platform

@@ -6,6 +6,7 @@
 
 #include <algorithm>
 #include <cerrno>
+#include <cstdio>
 #include <cstdlib>
 #include <random>
 
@@ -43,6 +44,20 @@ std::error_code Errno(int error) {
 
 SaveResult Failure(int error) {
   return Errno(error);
+}
+
+class FileCategory : public std::error_category {
+ public:
+  const char* name() const noexcept override { return "file"; }
+  std::string message(int) const override {
+    return "not a regular file (a pipe, a device or the like)";
+  }
+};
+
+FileStamp StampFrom(const struct stat& st) {
+  return {true, static_cast<std::uint64_t>(st.st_dev), static_cast<std::uint64_t>(st.st_ino),
+          static_cast<std::uint64_t>(st.st_size),
+          static_cast<std::int64_t>(st.st_mtim.tv_sec) * 1'000'000'000 + st.st_mtim.tv_nsec};
 }
 
 // Opens a new, uniquely named file beside `target` for writing. The name starts with a
@@ -144,7 +159,7 @@ SaveResult FillTemporary(Fd& fd, std::string_view bytes) {
 // Writes the file itself, so that it keeps its links, owner and mode. The old content is
 // read first and put back when the write fails.
 SaveResult WriteInPlace(const std::string& target, std::string_view bytes) {
-  Fd fd(::open(target.c_str(), O_RDWR | O_CLOEXEC));
+  Fd fd(::open(target.c_str(), O_RDWR | O_CLOEXEC | O_NONBLOCK | O_NOCTTY));
   if (fd.get() < 0) return Failure(errno);
   ByteString old;
   if (!ReadAll(fd.get(), old)) return Failure(errno);
@@ -165,40 +180,103 @@ void SyncDirectory(const std::string& path) {
 
 }  // namespace
 
+std::error_code make_error_code(FileError error) {
+  static const FileCategory category;
+  return {static_cast<int>(error), category};
+}
+
+FileStamp StampOf(const std::string& path) {
+  struct stat st {};
+  if (path.empty() || ::stat(path.c_str(), &st) != 0) return {};
+  return StampFrom(st);
+}
+
 ReadResult ReadFileIfPresent(const std::string& path) {
   ReadResult result;
-  Fd fd(::open(path.c_str(), O_RDONLY | O_CLOEXEC));
-  if (fd.get() >= 0 ? !ReadAll(fd.get(), result.bytes) : errno != ENOENT) {
+  // Without O_NONBLOCK, opening a FIFO waits for a writer that may never come.
+  Fd fd(path.empty() ? -1 : ::open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK | O_NOCTTY));
+  if (fd.get() < 0) {
+    if (path.empty() || errno == ENOENT) {
+      result.missing = true;
+    } else {
+      result.error = Errno(errno);
+      result.stamp = StampOf(path);
+    }
+    return result;
+  }
+  struct stat st {};
+  if (::fstat(fd.get(), &st) != 0) {
+    result.error = Errno(errno);
+    return result;
+  }
+  result.stamp = StampFrom(st);
+  if (S_ISDIR(st.st_mode)) {
+    result.error = Errno(EISDIR);
+  } else if (!S_ISREG(st.st_mode)) {
+    result.error = FileError::kNotARegularFile;
+  } else if (!ReadAll(fd.get(), result.bytes)) {
     result.error = Errno(errno);
   }
   return result;
 }
 
-SaveResult SaveWholeFile(const std::string& path, std::string_view bytes) {
-  if (path.empty()) return Failure(ENOENT);
+namespace {
 
-  // A link is followed, so that the file it names is replaced and the link stays.
-  std::string target = path;
-  struct stat old {};
+// The file a save writes: `path`, or the file a link there names, and what is there now.
+struct SaveTarget {
+  std::string path;
   bool exists = false;
+  struct stat old {};
+};
+
+// Finds the file a save of `path` writes and refuses what no save may write.
+std::error_code FindSaveTarget(const std::string& path, SaveTarget& target) {
+  if (path.empty()) return Errno(ENOENT);
+  // A link is followed, so that the file it names is replaced and the link stays.
+  target.path = path;
+  struct stat& old = target.old;
   if (::lstat(path.c_str(), &old) == 0) {
     if (S_ISLNK(old.st_mode)) {
       char* resolved = ::realpath(path.c_str(), nullptr);
-      if (resolved == nullptr) return Failure(errno);
-      target = resolved;
+      if (resolved == nullptr) return Errno(errno);
+      target.path = resolved;
       std::free(resolved);
-      if (::stat(target.c_str(), &old) != 0) return Failure(errno);
+      if (::stat(target.path.c_str(), &old) != 0) return Errno(errno);
     }
-    exists = true;
+    target.exists = true;
   } else if (errno != ENOENT) {
-    return Failure(errno);
+    return Errno(errno);
   }
-  if (exists) {
-    if (S_ISDIR(old.st_mode)) return Failure(EISDIR);
-    if (!S_ISREG(old.st_mode)) return Failure(EINVAL);
-    if ((old.st_mode & (S_IWUSR | S_IWGRP | S_IWOTH)) == 0) return Failure(EACCES);
-    if (::access(target.c_str(), W_OK) != 0) return Failure(errno);
+  if (target.exists) {
+    if (S_ISDIR(old.st_mode)) return Errno(EISDIR);
+    if (!S_ISREG(old.st_mode)) return FileError::kNotARegularFile;
+    if ((old.st_mode & (S_IWUSR | S_IWGRP | S_IWOTH)) == 0) return Errno(EACCES);
+    if (::access(target.path.c_str(), W_OK) != 0) return Errno(errno);
   }
+  return {};
+}
+
+}  // namespace
+
+std::error_code CheckSavable(const std::string& path) {
+  SaveTarget target;
+  if (const std::error_code refused = FindSaveTarget(path, target)) return refused;
+  // An existing file that may be written is saved, in place when need be.
+  if (target.exists) return {};
+  std::string tempPath;
+  Fd fd(CreateTemporaryBeside(target.path, tempPath));
+  if (fd.get() < 0) return Errno(errno);
+  fd.Close();
+  ::unlink(tempPath.c_str());
+  return {};
+}
+
+SaveResult SaveWholeFile(const std::string& path, std::string_view bytes) {
+  SaveTarget found;
+  if (const std::error_code refused = FindSaveTarget(path, found)) return refused;
+  const std::string& target = found.path;
+  const bool exists = found.exists;
+  const struct stat& old = found.old;
 
   // A file with other links keeps them only when it is written in place.
   if (exists && old.st_nlink > 1) return WriteInPlace(target, bytes);
@@ -222,6 +300,31 @@ SaveResult SaveWholeFile(const std::string& path, std::string_view bytes) {
   }
   SyncDirectory(target);
   return result;
+}
+
+std::error_code MoveAside(const std::string& path, std::string& movedTo) {
+  movedTo.clear();
+  // Only a file holds content to keep; a link there is moved as the link.
+  struct stat st {};
+  if (::lstat(path.c_str(), &st) != 0) return Errno(errno);
+  if (S_ISDIR(st.st_mode)) return Errno(EISDIR);
+  if (!S_ISREG(st.st_mode) && !S_ISLNK(st.st_mode)) return FileError::kNotARegularFile;
+  const std::string name = path::BaseName(path);
+  const std::size_t dot = name.rfind('.');
+  const std::string stem = dot == std::string::npos || dot == 0 ? name : name.substr(0, dot);
+  const std::string extension = stem.size() == name.size() ? "" : name.substr(stem.size());
+  const std::string folder = path.substr(0, path.size() - name.size());
+  for (int n = 1; n < 1000; ++n) {
+    movedTo = folder + stem + ".old" + (n > 1 ? "-" + std::to_string(n) : "") + extension;
+    if (::renameat2(AT_FDCWD, path.c_str(), AT_FDCWD, movedTo.c_str(), RENAME_NOREPLACE) == 0) {
+      SyncDirectory(path);
+      return {};
+    }
+    if (errno != EEXIST) break;
+  }
+  const int error = errno;
+  movedTo.clear();
+  return Errno(error);
 }
 
 std::error_code MakeDirectories(const std::string& path) {

@@ -30,16 +30,22 @@ std::u16string WindowsLines(std::u16string_view text) {
   return lines;
 }
 
+std::error_code Failed(DWORD error) {
+  return {static_cast<int>(error), std::system_category()};
+}
+
 // Hands all of `rest` to `write`, which writes some of what it is given and tells how
-// much: 0 when it failed.
+// much: 0 when it failed, the thread's last error saying why.
 template <typename Unit, typename Write>
-bool WriteAll(std::basic_string_view<Unit> rest, Write write) {
+std::error_code WriteAll(std::basic_string_view<Unit> rest, Write write) {
   while (!rest.empty()) {
+    SetLastError(ERROR_SUCCESS);
     const DWORD written = write(rest.data(), static_cast<DWORD>(rest.size()));
-    if (written == 0) return false;
+    if (written == 0)
+      return Failed(GetLastError() != ERROR_SUCCESS ? GetLastError() : ERROR_WRITE_FAULT);
     rest.remove_prefix(written);
   }
-  return true;
+  return {};
 }
 
 }  // namespace
@@ -48,9 +54,9 @@ bool IsTerminal(StdStream stream) {
   return IsConsole(HandleOf(stream));
 }
 
-bool WriteText(StdStream stream, std::string_view text) {
+std::error_code WriteText(StdStream stream, std::string_view text) {
   const HANDLE handle = HandleOf(stream);
-  if (handle == nullptr || handle == INVALID_HANDLE_VALUE) return false;
+  if (handle == nullptr || handle == INVALID_HANDLE_VALUE) return Failed(ERROR_INVALID_HANDLE);
   const std::u16string wide = WindowsLines(ToUtf16(text, Charset::kProgram));
   if (IsConsole(handle)) {
     return WriteAll(std::u16string_view(wide), [&](const char16_t* units, DWORD count) {

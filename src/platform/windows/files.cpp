@@ -23,6 +23,29 @@ SaveResult Failure(DWORD error) {
   return SystemError(error);
 }
 
+class FileCategory : public std::error_category {
+ public:
+  const char* name() const noexcept override { return "file"; }
+  std::string message(int) const override {
+    return "not a regular file (a pipe, a device or the like)";
+  }
+};
+
+FileStamp StampFrom(const BY_HANDLE_FILE_INFORMATION& info) {
+  return {true, info.dwVolumeSerialNumber,
+          (static_cast<std::uint64_t>(info.nFileIndexHigh) << 32) | info.nFileIndexLow,
+          (static_cast<std::uint64_t>(info.nFileSizeHigh) << 32) | info.nFileSizeLow,
+          static_cast<std::int64_t>(
+              (static_cast<std::uint64_t>(info.ftLastWriteTime.dwHighDateTime) << 32) |
+              info.ftLastWriteTime.dwLowDateTime)};
+}
+
+FileStamp StampOfHandle(HANDLE file) {
+  BY_HANDLE_FILE_INFORMATION info{};
+  if (!GetFileInformationByHandle(file, &info)) return {};
+  return StampFrom(info);
+}
+
 // ReadFile and WriteFile move at most this much at a time.
 constexpr std::size_t kChunk = 1u << 30;
 
@@ -157,9 +180,27 @@ ReplaceStep& SaveReplaceStep() {
 
 }  // namespace windows
 
+std::error_code make_error_code(FileError error) {
+  static const FileCategory category;
+  return {static_cast<int>(error), category};
+}
+
+FileStamp StampOf(const std::string& path) {
+  if (path.empty()) return {};
+  // Opened for its attributes only, sharing everything, so that no one is in the way.
+  Handle file(CreateFileW(LongPath(path).c_str(), FILE_READ_ATTRIBUTES,
+                          FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE, nullptr,
+                          OPEN_EXISTING, FILE_FLAG_BACKUP_SEMANTICS, nullptr));
+  if (!file) return {};
+  return StampOfHandle(file.get());
+}
+
 ReadResult ReadFileIfPresent(const std::string& path) {
   ReadResult result;
-  if (path.empty()) return result;
+  if (path.empty()) {
+    result.missing = true;
+    return result;
+  }
   const std::wstring wide = LongPath(path);
   // A directory does not open without backup semantics: it is refused, not read.
   Handle file(CreateFileW(wide.c_str(), GENERIC_READ,
@@ -167,13 +208,74 @@ ReadResult ReadFileIfPresent(const std::string& path) {
                           OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr));
   if (!file) {
     const DWORD error = GetLastError();
-    if (error != ERROR_FILE_NOT_FOUND && error != ERROR_PATH_NOT_FOUND) {
+    if (error == ERROR_FILE_NOT_FOUND || error == ERROR_PATH_NOT_FOUND) {
+      result.missing = true;
+    } else {
       result.error = SystemError(error);
+      result.stamp = StampOf(path);
     }
-  } else if (!ReadRest(file.get(), result.bytes, SizeOf(file.get()))) {
+    return result;
+  }
+  if (GetFileType(file.get()) != FILE_TYPE_DISK) {
+    result.error = FileError::kNotARegularFile;
+    return result;
+  }
+  result.stamp = StampOfHandle(file.get());
+  if (!ReadRest(file.get(), result.bytes, SizeOf(file.get()))) {
     result.error = SystemError(GetLastError());
   }
   return result;
+}
+
+std::error_code CheckSavable(const std::string& path) {
+  if (path.empty()) return SystemError(ERROR_PATH_NOT_FOUND);
+  const std::wstring target = LongPath(path);
+  if (target.empty()) return SystemError(GetLastError());
+  WIN32_FILE_ATTRIBUTE_DATA info{};
+  if (GetFileAttributesExW(target.c_str(), GetFileExInfoStandard, &info)) {
+    if ((info.dwFileAttributes & (FILE_ATTRIBUTE_DIRECTORY | FILE_ATTRIBUTE_READONLY)) != 0) {
+      return SystemError(ERROR_ACCESS_DENIED);
+    }
+    // As the save opens it: a file another program holds without sharing is found here.
+    Handle old(CreateFileW(target.c_str(), GENERIC_READ | GENERIC_WRITE,
+                           FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE, nullptr,
+                           OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr));
+    if (!old) return SystemError(GetLastError());
+    if (GetFileType(old.get()) != FILE_TYPE_DISK) return FileError::kNotARegularFile;
+    return {};
+  }
+  if (GetLastError() != ERROR_FILE_NOT_FOUND) return SystemError(GetLastError());
+  std::wstring tempPath;
+  Handle temp = CreateTemporaryBeside(target, tempPath);
+  if (!temp) return SystemError(GetLastError());
+  temp.Close();
+  DeleteFileW(tempPath.c_str());
+  return {};
+}
+
+std::error_code MoveAside(const std::string& path, std::string& movedTo) {
+  movedTo.clear();
+  const std::wstring from = LongPath(path);
+  if (from.empty()) return SystemError(GetLastError());
+  // Only a file holds content to keep.
+  const DWORD attributes = GetFileAttributesW(from.c_str());
+  if (attributes == INVALID_FILE_ATTRIBUTES) return SystemError(GetLastError());
+  if ((attributes & FILE_ATTRIBUTE_DIRECTORY) != 0) return SystemError(ERROR_ACCESS_DENIED);
+  const std::string name = path::BaseName(path);
+  const std::size_t dot = name.rfind('.');
+  const std::string stem = dot == std::string::npos || dot == 0 ? name : name.substr(0, dot);
+  const std::string extension = stem.size() == name.size() ? "" : name.substr(stem.size());
+  const std::string folder = path.substr(0, path.size() - name.size());
+  DWORD error = ERROR_FILE_EXISTS;
+  for (int n = 1; n < 1000; ++n) {
+    movedTo = folder + stem + ".old" + (n > 1 ? "-" + std::to_string(n) : "") + extension;
+    // Without MOVEFILE_REPLACE_EXISTING a file under the new name stays as it is.
+    if (MoveFileExW(from.c_str(), LongPath(movedTo).c_str(), MOVEFILE_WRITE_THROUGH)) return {};
+    error = GetLastError();
+    if (error != ERROR_ALREADY_EXISTS && error != ERROR_FILE_EXISTS) break;
+  }
+  movedTo.clear();
+  return SystemError(error);
 }
 
 SaveResult SaveWholeFile(const std::string& path, std::string_view bytes) {
@@ -195,6 +297,7 @@ SaveResult SaveWholeFile(const std::string& path, std::string_view bytes) {
                            FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE, nullptr,
                            OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr));
     if (!old) return Failure(GetLastError());
+    if (GetFileType(old.get()) != FILE_TYPE_DISK) return SaveResult(FileError::kNotARegularFile);
     BY_HANDLE_FILE_INFORMATION handleInfo{};
     if (!GetFileInformationByHandle(old.get(), &handleInfo)) return Failure(GetLastError());
     inPlace = handleInfo.nNumberOfLinks > 1;

@@ -8,6 +8,7 @@
 #include <QLineEdit>
 #include <QPushButton>
 #include <QScreen>
+#include <QTimer>
 #include <iterator>
 #include <limits>
 
@@ -177,6 +178,10 @@ void MainWindow::FitToFrame() {
 void MainWindow::showEvent(QShowEvent* event) {
   QWidget::showEvent(event);
   FitToFrame();
+  if (shown_) return;
+  shown_ = true;
+  // Once the window is on screen and painted, not while it is being shown.
+  QTimer::singleShot(0, this, [this] { RunCommand([this] { commands_.OnMainWindowShown(); }); });
 }
 
 void MainWindow::moveEvent(QMoveEvent* event) {
@@ -209,6 +214,11 @@ int MainWindow::AskInteger(const Text& prompt, const Text& title, int target) {
 void MainWindow::ShowMessage(const Text& text) {
   PaintHeldBox(true);
   ShowMessageBox(ToQString(text));
+}
+
+bool MainWindow::AskOverwrite(const Text& text) {
+  PaintHeldBox(true);
+  return AskOverwriteBox(ToQString(text));
 }
 
 Text MainWindow::ForumName() {

@@ -52,6 +52,7 @@ class MainWindow : public QWidget, public FrontEnd {
   void SetProgress(const Text& caption) override;
   int AskInteger(const Text& prompt, const Text& title, int target) override;
   void ShowMessage(const Text& text) override;
+  bool AskOverwrite(const Text& text) override;
   bool HandlePendingInput() override;
   bool KeepWaiting() override;
 
@@ -114,6 +115,7 @@ class MainWindow : public QWidget, public FrontEnd {
   ResultsBox* resultsEdit_ = nullptr;
   QLabel* progressLabel_ = nullptr;
   bool closed_ = false;
+  bool shown_ = false;
   InputHold inputHold_{*this};
   bool waiting_ = false;
   std::deque<HeldEvent> held_;

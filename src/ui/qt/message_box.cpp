@@ -1,6 +1,7 @@
 #include "ui/qt/message_box.h"
 
 #include <QMessageBox>
+#include <QPushButton>
 
 #include "app/dialog_texts.h"
 #include "ui/qt/qt_text.h"
@@ -14,6 +15,19 @@ void ShowMessageBox(const QString& text, const QString& title) {
   box.setTextFormat(Qt::PlainText);
   box.setWindowModality(Qt::ApplicationModal);
   box.exec();
+}
+
+bool AskOverwriteBox(const QString& text) {
+  QMessageBox box(QMessageBox::NoIcon, ToQString(kMessageBoxTitle), text, QMessageBox::NoButton);
+  box.setObjectName(QStringLiteral("overwriteBox"));
+  box.setTextFormat(Qt::PlainText);
+  box.setWindowModality(Qt::ApplicationModal);
+  QPushButton* overwrite = box.addButton(ToQString(kOverwriteCaption), QMessageBox::AcceptRole);
+  QPushButton* cancel = box.addButton(ToQString(kCancelCaption), QMessageBox::RejectRole);
+  box.setDefaultButton(cancel);
+  box.setEscapeButton(cancel);
+  box.exec();
+  return box.clickedButton() == overwrite;
 }
 
 }  // namespace velunar

@@ -31,6 +31,25 @@ HICON ProgramIcon(HINSTANCE instance, int metric) {
       LoadImageW(instance, MAKEINTRESOURCEW(IDI_VELUNAR), IMAGE_ICON, size, size, 0));
 }
 
+// Posted by Show(): the window is on screen when it comes.
+constexpr UINT kShownMessage = WM_APP + 16;
+
+// Gives the message box this thread shows next the buttons 覆盖 and 取消 in place of OK
+// and Cancel, which MessageBoxW cannot name otherwise.
+thread_local HHOOK buttonNamer = nullptr;
+
+LRESULT CALLBACK NameButtons(int code, WPARAM wParam, LPARAM lParam) {
+  const HHOOK hook = buttonNamer;
+  if (code == HCBT_ACTIVATE) {
+    const auto box = reinterpret_cast<HWND>(wParam);
+    SetDlgItemTextW(box, IDOK, ToWide(kOverwriteCaption).c_str());
+    SetDlgItemTextW(box, IDCANCEL, ToWide(kCancelCaption).c_str());
+    UnhookWindowsHookEx(hook);
+    buttonNamer = nullptr;
+  }
+  return CallNextHookEx(hook, code, wParam, lParam);
+}
+
 bool Pressed(int key) {
   return GetKeyState(key) < 0;
 }
@@ -161,6 +180,8 @@ void MainWindow::Show() {
   ShowWindow(window_, SW_SHOWNORMAL);
   SetForegroundWindow(window_);
   UpdateWindow(window_);
+  if (!shown_) PostMessageW(window_, kShownMessage, 0, 0);
+  shown_ = true;
 }
 
 void MainWindow::FocusRemembered() {
@@ -260,6 +281,9 @@ LRESULT MainWindow::OnMessage(UINT message, WPARAM wParam, LPARAM lParam) {
       }
       break;
     }
+    case kShownMessage:
+      commands_.OnMainWindowShown();
+      return 0;
     case WM_CTLCOLORSTATIC: {
       const auto dc = reinterpret_cast<HDC>(wParam);
       SetTextColor(dc, ToColorRef(kControlTextColor));
@@ -349,6 +373,15 @@ void MainWindow::ShowMessage(const Text& text) {
   // No owner, modal for every window of the program.
   MessageBoxW(nullptr, ToWide(text).c_str(), ToWide(kMessageBoxTitle).c_str(),
               MB_OK | MB_TASKMODAL);
+}
+
+bool MainWindow::AskOverwrite(const Text& text) {
+  buttonNamer = SetWindowsHookExW(WH_CBT, NameButtons, nullptr, GetCurrentThreadId());
+  const int answer = MessageBoxW(nullptr, ToWide(text).c_str(), ToWide(kMessageBoxTitle).c_str(),
+                                 MB_OKCANCEL | MB_DEFBUTTON2 | MB_TASKMODAL);
+  if (buttonNamer != nullptr) UnhookWindowsHookEx(buttonNamer);
+  buttonNamer = nullptr;
+  return answer == IDOK;
 }
 
 bool MainWindow::HandlePendingInput() {

@@ -54,6 +54,7 @@ class MainWindow final : public FrontEnd {
   void SetProgress(const Text& caption) override;
   int AskInteger(const Text& prompt, const Text& title, int target) override;
   void ShowMessage(const Text& text) override;
+  bool AskOverwrite(const Text& text) override;
   bool HandlePendingInput() override;
   bool KeepWaiting() override;
 
@@ -85,6 +86,7 @@ class MainWindow final : public FrontEnd {
   HWND lastFocus_ = nullptr;
   int dpi_ = 96;
   bool closed_ = false;
+  bool shown_ = false;
   bool quitWhenClosed_ = false;
   // A page is in flight.
   bool waiting_ = false;

@@ -77,17 +77,22 @@ TEST(ReadWholeFile, GivesEveryByteOrNothing) {
   }
 }
 
-// A pipe has no length to size the result from, so it grows as the bytes come.
-TEST(ReadWholeFile, ReadsAPipeWithoutALengthToItsEnd) {
+// A FIFO without a writer would hold open() for ever, and a device may never end: what is
+// not a regular file is refused at once.
+TEST(ReadFileIfPresent, RefusesWhatIsNotARegularFileWithoutWaiting) {
   TempDir dir;
-  const std::string path = dir / "pipe";
-  ASSERT_EQ(::mkfifo(path.c_str(), 0600), 0);
-  std::string sent;
-  for (int i = 0; sent.size() < 300'000; ++i) sent += std::to_string(i) + ' ';
-  std::thread writer([&] { WriteBytes(path, sent); });
-  const ByteString received = ReadWholeFile(path);
-  writer.join();
-  EXPECT_EQ(received, sent);
+  const std::string fifo = dir / "pipe";
+  ASSERT_EQ(::mkfifo(fifo.c_str(), 0600), 0);
+  for (const std::string& path : {fifo, std::string("/dev/null")}) {
+    SCOPED_TRACE(path);
+    const ReadResult read = ReadFileIfPresent(path);
+    EXPECT_EQ(read.error, make_error_code(FileError::kNotARegularFile));
+    EXPECT_EQ(SystemReason(read.error), "not a regular file (a pipe, a device or the like)");
+    EXPECT_EQ(read.bytes, "");
+    EXPECT_FALSE(read.missing);
+    // Nor is it saved over.
+    EXPECT_EQ(CheckSavable(path), make_error_code(FileError::kNotARegularFile));
+  }
 }
 
 TEST(SaveWholeFile, WritesExactlyTheBytes) {

@@ -11,6 +11,7 @@
 #include <gtest/gtest.h>
 
 #include <QPushButton>
+#include <QTest>
 #include <algorithm>
 #include <random>
 
@@ -123,7 +124,7 @@ TEST(LargeFileStart, EachInvalidSequenceBecomesReplacementsAndWhatFollowsSurvive
   }
 }
 
-TEST(LargeFileStart, MixedPiecesComeBackAsStatedUpToTheFirstZeroByte) {
+TEST(LargeFileStart, MixedPiecesComeBackAsStatedUpToTheFirstZeroByteAndTheFileIsKept) {
   std::vector<Piece> pieces;
   pieces.insert(pieces.end(), std::begin(kValid), std::end(kValid));
   pieces.insert(pieces.end(), std::begin(kLineBreaks), std::end(kLineBreaks));
@@ -132,10 +133,23 @@ TEST(LargeFileStart, MixedPiecesComeBackAsStatedUpToTheFirstZeroByte) {
   std::uniform_int_distribution<std::size_t> pick(0, pieces.size() - 1);
   Built b;
   while (b.file.size() < (2u << 20)) b.Add(pieces[pick(random)]);
-  // A zero byte ends what the box shows; whatever follows it is not saved.
+  // A zero byte ends what the box shows; the file is kept beside before the box is saved.
   b.file += '\0';
   for (int i = 0; i < 1000; ++i) b.file += pieces[pick(random)].in;
-  EXPECT_EQ(FirstDifference(LoadAndSave(b.file), b.saved), "");
+  WindowUnderTest t;
+  t.settings.fileManagerCommand = {"true"};
+  WriteBytes(t.ResultsFile(), b.file);
+  MainWindow& window = t.Open();
+  {
+    SeenMessage told;
+    ModalAnswerer answerer({AnswerMessage(told)});
+    window.show();
+    for (int i = 0; i < 200 && !answerer.AllAnswered(); ++i) QTest::qWait(10);
+    EXPECT_TRUE(told.text.startsWith(QStringLiteral("只读到了一部分：")));
+  }
+  EXPECT_TRUE(Save(t).text.startsWith(QStringLiteral("OK.路径是：")));
+  EXPECT_EQ(FirstDifference(ReadBytes(t.ResultsFile()), b.saved), "");
+  EXPECT_EQ(ReadBytes(t.programDir + "/tieba.old.txt"), b.file);
 }
 
 TEST(LargeFileStart, RandomBytesGiveASaveThatLoadsAndSavesUnchanged) {

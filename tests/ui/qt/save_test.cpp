@@ -19,6 +19,7 @@ namespace velunar {
 namespace {
 
 using test::AnswerMessage;
+using test::AnswerOverwrite;
 using test::DirectoryEntries;
 using test::FirstDifference;
 using test::ModalAnswerer;
@@ -41,6 +42,77 @@ SeenMessage Save(WindowUnderTest& t) {
   EXPECT_TRUE(answerer.AllAnswered());
   EXPECT_EQ(answerer.Unexpected(), 0);
   return seen;
+}
+
+// Clicks 保存, presses 覆盖 in the box that asks, and answers the message after it.
+SeenMessage SaveAfterOverwrite(WindowUnderTest& t, SeenMessage* asked = nullptr) {
+  SeenMessage question, seen;
+  ModalAnswerer answerer({AnswerOverwrite(question, true), AnswerMessage(seen)});
+  t.Find<QPushButton>("按钮2")->click();
+  EXPECT_TRUE(answerer.AllAnswered());
+  EXPECT_EQ(answerer.Unexpected(), 0);
+  if (asked != nullptr) *asked = question;
+  return seen;
+}
+
+// Shows the window and answers the message it gives once it is on screen.
+SeenMessage ShowAndAnswer(MainWindow& window) {
+  SeenMessage seen;
+  ModalAnswerer answerer({AnswerMessage(seen)});
+  window.show();
+  EXPECT_TRUE(QTest::qWaitForWindowExposed(&window));
+  for (int i = 0; i < 200 && !answerer.AllAnswered(); ++i) QTest::qWait(10);
+  EXPECT_TRUE(answerer.AllAnswered());
+  EXPECT_EQ(answerer.Unexpected(), 0);
+  return seen;
+}
+
+TEST(LoadResults, AFileNotReadWholeIsToldOnceShownAndKeptBesideBySave) {
+  WindowUnderTest t;
+  const std::string file(
+      "\xFF\xFE"
+      "A\0\0\0B\0",
+      8);  // UTF-16 with a zero character
+  WriteBytes(t.ResultsFile(), file);
+  MainWindow& window = t.Open();
+  EXPECT_EQ(Shown(*t.Box()), "A");
+  const SeenMessage told = ShowAndAnswer(window);
+  EXPECT_TRUE(told.text.startsWith(QStringLiteral("只读到了一部分：") +
+                                   QString::fromStdString(t.ResultsFile()) + "\n"))
+      << told.text.toStdString();
+  EXPECT_TRUE(told.text.contains(QStringLiteral("保存时会先把这个文件改名留在旁边")));
+  EXPECT_EQ(told.title, QStringLiteral("信息："));
+
+  const std::string keptAt = t.programDir + "/tieba.old.txt";
+  const SeenMessage saved = Save(t);
+  EXPECT_EQ(saved.text, QStringLiteral("OK.路径是：") + QString::fromStdString(t.ResultsFile()) +
+                            QStringLiteral("\n原来的文件改名为：") +
+                            QString::fromStdString(keptAt));
+  EXPECT_EQ(ReadBytes(t.ResultsFile()), "A");
+  EXPECT_EQ(ReadBytes(keptAt), file);
+}
+
+TEST(SaveResults, AFileChangedOnDiskIsReplacedOnlyAfterOverwrite) {
+  WindowUnderTest t;
+  WriteBytes(t.ResultsFile(), " @A");
+  MainWindow& window = t.Open();
+  window.AppendResults(" @B");
+  WriteBytes(t.ResultsFile(), " @A @C");  // another program saves meanwhile
+  {
+    SeenMessage question;
+    ModalAnswerer answerer({AnswerOverwrite(question, false)});
+    t.Find<QPushButton>("按钮2")->click();
+    EXPECT_TRUE(answerer.AllAnswered());
+    EXPECT_EQ(answerer.Unexpected(), 0);
+    EXPECT_EQ(question.text,
+              QString::fromStdString(t.ResultsFile()) +
+                  QStringLiteral("\n这个文件在程序读过或存过之后被改过了。要覆盖它吗？"));
+    EXPECT_EQ(question.title, QStringLiteral("信息："));
+  }
+  EXPECT_EQ(ReadBytes(t.ResultsFile()), " @A @C");
+  EXPECT_TRUE(SaveAfterOverwrite(t).text.startsWith(QStringLiteral("OK.路径是：")));
+  EXPECT_EQ(ReadBytes(t.ResultsFile()), " @A @B");
+  EXPECT_TRUE(Save(t).text.startsWith(QStringLiteral("OK.路径是：")));  // no question now
 }
 
 TEST(LoadResults, ShowsTheFileUpToItsFirstZeroByteAndLeavesItAlone) {
@@ -141,8 +213,17 @@ TEST(SaveResults, WritesTheBoxBytesExactly) {
     const SeenMessage seen = Save(t);
     EXPECT_EQ(ReadBytes(t.ResultsFile()), c.saved);
     EXPECT_TRUE(fs::exists(t.ResultsFile()));
-    EXPECT_EQ(DirectoryEntries(t.programDir), std::set<std::string>{"tieba.txt"});
-    EXPECT_EQ(seen.text, QStringLiteral("OK.路径是：") + QString::fromStdString(t.ResultsFile()));
+    QString expected = QStringLiteral("OK.路径是：") + QString::fromStdString(t.ResultsFile());
+    if (c.kept) {
+      const std::string keptAt = t.programDir + "/tieba.old.txt";
+      EXPECT_EQ(ReadBytes(keptAt), *c.kept);
+      EXPECT_EQ(DirectoryEntries(t.programDir),
+                (std::set<std::string>{"tieba.txt", "tieba.old.txt"}));
+      expected += QStringLiteral("\n原来的文件改名为：") + QString::fromStdString(keptAt);
+    } else {
+      EXPECT_EQ(DirectoryEntries(t.programDir), std::set<std::string>{"tieba.txt"});
+    }
+    EXPECT_EQ(seen.text, expected);
     EXPECT_EQ(seen.title, QStringLiteral("信息："));
     EXPECT_TRUE(seen.plain);
   }
@@ -307,6 +388,8 @@ TEST(SaveResults, FailureIsReportedKeepsTheOldFileAndOpensNothing) {
     std::function<void(WindowUnderTest&)> breakIt;
     std::function<void(WindowUnderTest&)> repair;
     int error;
+    // Whether each of the two saves asks first: what breaks it came after the start.
+    bool asksFirst, asksAgain;
   };
   const Case cases[] = {
       {"read-only file",
@@ -314,11 +397,11 @@ TEST(SaveResults, FailureIsReportedKeepsTheOldFileAndOpensNothing) {
          WriteBytes(t.ResultsFile(), "keep me");
          ::chmod(t.ResultsFile().c_str(), 0444);
        },
-       [](WindowUnderTest& t) { ::chmod(t.ResultsFile().c_str(), 0644); }, EACCES},
+       [](WindowUnderTest& t) { ::chmod(t.ResultsFile().c_str(), 0644); }, EACCES, true, true},
       {"directory in the way", [](WindowUnderTest& t) { fs::create_directory(t.ResultsFile()); },
-       [](WindowUnderTest& t) { fs::remove(t.ResultsFile()); }, EISDIR},
+       [](WindowUnderTest& t) { fs::remove(t.ResultsFile()); }, EISDIR, true, false},
       {"program directory gone", [](WindowUnderTest& t) { fs::remove_all(t.programDir); },
-       [](WindowUnderTest& t) { fs::create_directory(t.programDir); }, ENOENT},
+       [](WindowUnderTest& t) { fs::create_directory(t.programDir); }, ENOENT, false, false},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
@@ -330,7 +413,7 @@ TEST(SaveResults, FailureIsReportedKeepsTheOldFileAndOpensNothing) {
     const auto before =
         fs::exists(t.programDir) ? DirectoryEntries(t.programDir) : std::set<std::string>{};
 
-    const SeenMessage failed = Save(t);
+    const SeenMessage failed = c.asksFirst ? SaveAfterOverwrite(t) : Save(t);
     EXPECT_TRUE(failed.text.startsWith(QStringLiteral("保存失败：") +
                                        QString::fromStdString(t.ResultsFile())))
         << failed.text.toStdString();
@@ -346,7 +429,8 @@ TEST(SaveResults, FailureIsReportedKeepsTheOldFileAndOpensNothing) {
 
     // Once the cause is gone, saving works, and only that save opens the file manager.
     c.repair(t);
-    EXPECT_TRUE(Save(t).text.startsWith(QStringLiteral("OK.路径是：")));
+    EXPECT_TRUE((c.asksAgain ? SaveAfterOverwrite(t) : Save(t))
+                    .text.startsWith(QStringLiteral("OK.路径是：")));
     EXPECT_EQ(ReadBytes(t.ResultsFile()), "new");
     EXPECT_EQ(t.fileManager.Starts(1), std::vector<std::string>{"[" + t.programDir + "]"});
   }

@@ -3,6 +3,7 @@
 #include <Qsci/qsciscintilla.h>
 #include <gtest/gtest.h>
 
+#include <QAbstractButton>
 #include <QApplication>
 #include <QLineEdit>
 #include <QMessageBox>
@@ -97,7 +98,28 @@ inline ModalAnswerer::Step AnswerMessage(SeenMessage& seen) {
     seen.title = box->windowTitle();
     seen.plain = box->icon() == QMessageBox::NoIcon && box->buttons().size() == 1 &&
                  box->parentWidget() == nullptr && box->windowModality() == Qt::ApplicationModal;
+    if (box->button(QMessageBox::Ok) == nullptr) {
+      box->close();
+      return;
+    }
     box->button(QMessageBox::Ok)->click();
+  };
+}
+
+// Reads the box that asks before a changed file is replaced and presses 覆盖 or 取消.
+inline ModalAnswerer::Step AnswerOverwrite(SeenMessage& seen, bool overwrite) {
+  return [&seen, overwrite](QWidget* w) {
+    auto* box = qobject_cast<QMessageBox*>(w);
+    if (box == nullptr || box->buttons().size() != 2) {
+      w->close();
+      return;
+    }
+    seen.text = box->text();
+    seen.title = box->windowTitle();
+    const QString wanted = overwrite ? QStringLiteral("覆盖") : QStringLiteral("取消");
+    for (QAbstractButton* button : box->buttons()) {
+      if (button->text() == wanted) button->click();
+    }
   };
 }
 

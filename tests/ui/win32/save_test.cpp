@@ -16,6 +16,7 @@ namespace velunar {
 namespace {
 
 using test::AnswerMessage;
+using test::AnswerOverwrite;
 using test::DirectoryEntries;
 using test::ModalAnswerer;
 using test::ReadBytes;
@@ -94,12 +95,79 @@ TEST(SaveResults, WritesTheBoxBytesExactlyAndOpensTheFileManager) {
     }
     const SeenMessage seen = Save(t);
     EXPECT_EQ(ReadBytes(t.ResultsFile()), c.saved);
-    EXPECT_EQ(DirectoryEntries(t.programDir), std::set<std::string>{"tieba.txt"});
-    EXPECT_EQ(seen.text, L"OK.路径是：" + win32::ToWide(t.ResultsFile()));
+    std::wstring expected = L"OK.路径是：" + win32::ToWide(t.ResultsFile());
+    if (c.kept) {
+      const std::string keptAt = t.programDir + "\\tieba.old.txt";
+      EXPECT_EQ(ReadBytes(keptAt), *c.kept);
+      EXPECT_EQ(DirectoryEntries(t.programDir),
+                (std::set<std::string>{"tieba.txt", "tieba.old.txt"}));
+      expected += L"\n原来的文件改名为：" + win32::ToWide(keptAt);
+    } else {
+      EXPECT_EQ(DirectoryEntries(t.programDir), std::set<std::string>{"tieba.txt"});
+    }
+    EXPECT_EQ(seen.text, expected);
     EXPECT_EQ(seen.title, L"信息：");
     EXPECT_TRUE(seen.plain);
     EXPECT_EQ(t.fileManager.Starts(1), std::vector<std::string>{"[" + t.programDir + "]"});
   }
+}
+
+TEST(LoadResults, AFileNotReadWholeIsToldOnceShownAndKeptBesideBySave) {
+  WindowUnderTest t;
+  const std::string file(
+      "\xFF\xFE"
+      "A\0\0\0B\0",
+      8);  // UTF-16 with a zero character
+  WriteBytes(t.ResultsFile(), file);
+  SeenMessage told;
+  {
+    ModalAnswerer answerer({AnswerMessage(told)});
+    MainWindow& window = t.OpenShown();
+    for (int i = 0; i < 100 && !answerer.AllAnswered(); ++i) test::Pump(window, 20);
+    EXPECT_TRUE(answerer.AllAnswered());
+    EXPECT_EQ(answerer.Unexpected(), 0);
+  }
+  EXPECT_EQ(t.TextOf(L"编辑框2"), L"A");
+  EXPECT_EQ(told.text.rfind(L"只读到了一部分：" + win32::ToWide(t.ResultsFile()) + L"\n", 0), 0u)
+      << win32::FromWide(told.text);
+  EXPECT_NE(told.text.find(L"保存时会先把这个文件改名留在旁边"), std::wstring::npos);
+  EXPECT_EQ(told.title, L"信息：");
+
+  const std::string keptAt = t.programDir + "\\tieba.old.txt";
+  const SeenMessage saved = Save(t);
+  EXPECT_EQ(saved.text, L"OK.路径是：" + win32::ToWide(t.ResultsFile()) + L"\n原来的文件改名为：" +
+                            win32::ToWide(keptAt));
+  EXPECT_EQ(ReadBytes(t.ResultsFile()), "A");
+  EXPECT_EQ(ReadBytes(keptAt), file);
+}
+
+TEST(SaveResults, AFileChangedOnDiskIsReplacedOnlyAfterOverwrite) {
+  WindowUnderTest t;
+  WriteBytes(t.ResultsFile(), " @A");
+  MainWindow& window = t.Open();
+  window.AppendResults(" @B");
+  WriteBytes(t.ResultsFile(), " @A @C");  // another program saves meanwhile
+  {
+    SeenMessage question;
+    ModalAnswerer answerer({AnswerOverwrite(question, false)});
+    SendMessageW(t.Find(L"按钮2"), BM_CLICK, 0, 0);
+    EXPECT_TRUE(answerer.AllAnswered());
+    EXPECT_EQ(answerer.Unexpected(), 0);
+    EXPECT_EQ(question.text, win32::ToWide(t.ResultsFile()) +
+                                 L"\n这个文件在程序读过或存过之后被改过了。要覆盖它吗？");
+    EXPECT_EQ(question.title, L"信息：");
+    EXPECT_TRUE(question.plain) << "the buttons are 覆盖 and 取消";
+  }
+  EXPECT_EQ(ReadBytes(t.ResultsFile()), " @A @C");
+  {
+    SeenMessage question, seen;
+    ModalAnswerer answerer({AnswerOverwrite(question, true), AnswerMessage(seen)});
+    SendMessageW(t.Find(L"按钮2"), BM_CLICK, 0, 0);
+    EXPECT_TRUE(answerer.AllAnswered());
+    EXPECT_EQ(seen.text, L"OK.路径是：" + win32::ToWide(t.ResultsFile()));
+  }
+  EXPECT_EQ(ReadBytes(t.ResultsFile()), " @A @B");
+  EXPECT_EQ(Save(t).text, L"OK.路径是：" + win32::ToWide(t.ResultsFile()));  // no question now
 }
 
 TEST(SaveResults, TypedLinesAreSavedWithCrLfAndNothingAdded) {

@@ -174,6 +174,19 @@ inline ModalAnswerer::Step AnswerMessage(SeenMessage& seen) {
   };
 }
 
+// Reads the box that asks before a changed file is replaced and presses 覆盖 (its OK
+// button) or 取消.
+inline ModalAnswerer::Step AnswerOverwrite(SeenMessage& seen, bool overwrite) {
+  return [&seen, overwrite](HWND box) {
+    seen.text = DialogItemText(box, kMessageTextId);
+    seen.title = win32::WindowText(box);
+    seen.plain = DialogItemText(box, IDOK) == L"覆盖" && DialogItemText(box, IDCANCEL) == L"取消";
+    const int id = overwrite ? IDOK : IDCANCEL;
+    PostMessageW(box, WM_COMMAND, MAKEWPARAM(id, BN_CLICKED),
+                 reinterpret_cast<LPARAM>(GetDlgItem(box, id)));
+  };
+}
+
 // Puts `entry` into an input box as pasted text would go in, then confirms.
 inline ModalAnswerer::Step AnswerInput(const std::wstring& entry, std::wstring* title = nullptr) {
   return [entry, title](HWND box) {
