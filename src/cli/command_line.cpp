@@ -22,8 +22,8 @@ namespace {
 
 // The harvest's sink on a command line: the results are the file's text and what the run
 // appends, which goes out on standard output at once when `stream`; progress goes to a
-// terminal; the page in flight always ends, and the user's interrupt stops the run after
-// it, as does standard output that takes no more.
+// terminal. The user's first interrupt stops the run once the request in flight has
+// ended, as does standard output that takes no more; a second one abandons that request.
 class ConsoleSink : public HarvestSink {
  public:
   ConsoleSink(Text held, Console& console, bool stream)
@@ -45,9 +45,11 @@ class ConsoleSink : public HarvestSink {
     console_.Err("\r" + caption);
     progressShown_ = true;
   }
-  bool KeepWaiting() override { return true; }
-  bool MaySendRequest() override { return !console_.Interrupted() && !outError_; }
-  bool HandlePendingInput() override { return !console_.Interrupted() && !outError_; }
+  // A second interrupt abandons the request in flight.
+  bool KeepWaiting() override { return console_.Interrupts() < 2; }
+  // The first lets the request in flight end and sends no other.
+  bool MaySendRequest() override { return console_.Interrupts() == 0 && !outError_; }
+  bool HandlePendingInput() override { return console_.Interrupts() == 0 && !outError_; }
   void RunEnded(const RunReport& report) override { report_ = report; }
 
   // Ends what went out with a line end.

@@ -16,8 +16,8 @@ class Console {
   virtual std::error_code Out(const Text& text) = 0;
   virtual void Err(const Text& text) = 0;
   virtual bool ErrIsTerminal() = 0;
-  // True once the user has asked the program to stop (Ctrl+C).
-  virtual bool Interrupted() = 0;
+  // How often the user has asked the program to stop (Ctrl+C).
+  virtual int Interrupts() = 0;
 };
 
 }  // namespace velunar::cli

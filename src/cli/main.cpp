@@ -23,7 +23,7 @@ class SystemConsole : public velunar::cli::Console {
   }
   void Err(const Text& text) override { velunar::platform::WriteText(StdStream::kErr, text); }
   bool ErrIsTerminal() override { return velunar::platform::IsTerminal(StdStream::kErr); }
-  bool Interrupted() override { return interrupt_.Caught(); }
+  int Interrupts() override { return interrupt_.Count(); }
 
  private:
   velunar::platform::InterruptCatcher interrupt_;

@@ -15,7 +15,7 @@ class ShownConsole : public Console {
   std::error_code Out(const Text& text) override;
   void Err(const Text& text) override;
   bool ErrIsTerminal() override { return console_.ErrIsTerminal(); }
-  bool Interrupted() override { return console_.Interrupted(); }
+  int Interrupts() override { return console_.Interrupts(); }
 
  private:
   Console& console_;

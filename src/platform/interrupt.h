@@ -12,8 +12,8 @@ class InterruptCatcher {
   InterruptCatcher(const InterruptCatcher&) = delete;
   InterruptCatcher& operator=(const InterruptCatcher&) = delete;
 
-  // Whether the user has interrupted since this catcher was made.
-  bool Caught() const;
+  // How often the user has interrupted since this catcher was made.
+  int Count() const;
 };
 
 }  // namespace velunar::platform

@@ -43,12 +43,12 @@ Text G(const std::string& utf8) {
   return ProgramText(utf8);
 }
 
-// Records both streams; the user interrupts when `interrupted` says so.
+// Records both streams; the user interrupts as often as `interrupted` says.
 class RecordingConsole : public Console {
  public:
   Text out, err;
   bool terminal = false;
-  std::function<bool()> interrupted;
+  std::function<int()> interrupted;
 
   // Standard output takes nothing once this is set.
   std::error_code outFails;
@@ -59,7 +59,7 @@ class RecordingConsole : public Console {
   }
   void Err(const Text& text) override { err += text; }
   bool ErrIsTerminal() override { return terminal; }
-  bool Interrupted() override { return interrupted && interrupted(); }
+  int Interrupts() override { return interrupted ? interrupted() : 0; }
 };
 
 // The authors of the web page for each pn.
@@ -493,6 +493,41 @@ TEST(CliCommandLine, AnInterruptStopsAfterThePageInFlightAndKeepsItsNames) {
       EXPECT_EQ(ReadBytes(t.ResultsFile()), " @A");
     }
   }
+}
+
+TEST(CliCommandLine, AnInterruptLetsTheRequestInFlightEndAndSendsNoOther) {
+  CommandLineUnderTest t;
+  ASSERT_TRUE(t.server.ok());
+  // The web page gives no names, so the client API would be asked next for the page.
+  t.server.Handle("/f", [](const httplib::Request&, httplib::Response& res) {
+    res.status = 404;
+    res.set_content("no such page", "text/plain");
+  });
+  t.settings.clientApiUrl = t.server.Url("/c/f/frs/page?cmd=301001");
+  t.console.interrupted = [&] { return !t.server.Requests().empty(); };
+  EXPECT_EQ(t.Run({"harvest", "abc", "--pages", "3"}), kInterrupted);
+  EXPECT_EQ(t.Targets(), std::vector<std::string>{"/f?kw=abc&pn=0"});
+  EXPECT_EQ(test::ClientApiRequests(t.server), 0u);
+  EXPECT_EQ(t.console.err, G("提取被中断了。\n"));
+}
+
+TEST(CliCommandLine, ASecondInterruptAbandonsTheRequestInFlightAndKeepsWhatCame) {
+  CommandLineUnderTest t;
+  ASSERT_TRUE(t.server.ok());
+  const test::Handler stalled = t.server.Stalled("<html>", "</html>", std::chrono::seconds(20));
+  t.server.Handle("/f", [&](const httplib::Request& req, httplib::Response& res) {
+    if (req.get_param_value("pn") != "0") return stalled(req, res);
+    res.set_content(test::AuthorsPage({" A"}), test::kUtf8Html);
+  });
+  // Ctrl+C twice while the second page stalls.
+  t.console.interrupted = [&] { return t.server.stalling() > 0 ? 2 : 0; };
+  const auto start = std::chrono::steady_clock::now();
+  EXPECT_EQ(t.Run({"harvest", "abc", "--pages", "3"}), kInterrupted);
+  // The server holds the page for 20 s; the run must not wait for it.
+  EXPECT_LT(std::chrono::steady_clock::now() - start, std::chrono::seconds(10));
+  EXPECT_EQ(t.Targets(), (std::vector<std::string>{"/f?kw=abc&pn=0", "/f?kw=abc&pn=50"}));
+  EXPECT_EQ(ReadBytes(t.ResultsFile()), " @A");
+  EXPECT_EQ(t.console.err, G("提取被中断了。\n"));
 }
 
 TEST(CliCommandLine, AnInterruptWhileTheJsonCallWaitsItsTurnSendsNothingMore) {

@@ -5,11 +5,11 @@
 namespace velunar::platform {
 namespace {
 
-volatile sig_atomic_t caught = 0;
+volatile sig_atomic_t caught = 0;  // how often, up to a limit that keeps it in range
 struct sigaction before {};
 
 void Note(int) {
-  caught = 1;
+  if (caught < 1000) caught = caught + 1;
 }
 
 }  // namespace
@@ -28,8 +28,8 @@ InterruptCatcher::~InterruptCatcher() {
   ::sigaction(SIGINT, &before, nullptr);
 }
 
-bool InterruptCatcher::Caught() const {
-  return caught != 0;
+int InterruptCatcher::Count() const {
+  return caught;
 }
 
 }  // namespace velunar::platform

@@ -7,14 +7,14 @@
 namespace velunar::platform {
 namespace {
 
-std::atomic<bool> caught{false};
+std::atomic<int> caught{0};
 
 // Runs on a thread of its own that the system starts for the event.
 BOOL WINAPI Note(DWORD event) {
   switch (event) {
     case CTRL_C_EVENT:
     case CTRL_BREAK_EVENT:
-      caught = true;
+      ++caught;
       return TRUE;
     default:
       // Closing the console, logging off, shutting down: the system ends the process
@@ -26,7 +26,7 @@ BOOL WINAPI Note(DWORD event) {
 }  // namespace
 
 InterruptCatcher::InterruptCatcher() {
-  caught = false;
+  caught = 0;
   SetConsoleCtrlHandler(Note, TRUE);
 }
 
@@ -34,7 +34,7 @@ InterruptCatcher::~InterruptCatcher() {
   SetConsoleCtrlHandler(Note, FALSE);
 }
 
-bool InterruptCatcher::Caught() const {
+int InterruptCatcher::Count() const {
   return caught;
 }
 

@@ -17,9 +17,11 @@ TEST(InterruptCatcher, NotesCtrlCWhileItLivesAndGivesTheDefaultBack) {
   for (int round = 0; round < 2; ++round) {
     SCOPED_TRACE(round);
     InterruptCatcher catcher;
-    EXPECT_FALSE(catcher.Caught());
+    EXPECT_EQ(catcher.Count(), 0);
     ASSERT_EQ(::raise(SIGINT), 0);  // would end the test without the catcher
-    EXPECT_TRUE(catcher.Caught());
+    EXPECT_EQ(catcher.Count(), 1);
+    ASSERT_EQ(::raise(SIGINT), 0);
+    EXPECT_EQ(catcher.Count(), 2);
   }
   EXPECT_EQ(CurrentHandler(), SIG_DFL);
 }
