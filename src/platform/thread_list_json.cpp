@@ -69,6 +69,10 @@ bool NonZero(std::string_view digits) {
 // and a value stepped over costs a counter however deep it nests.
 class AnswerHandler {
  public:
+  // The parser takes each level of nesting with a call of its own: this bounds the stack it
+  // takes, far beyond the half a dozen levels of an answer.
+  static constexpr std::size_t kMaxDepth = 512;
+
   bool Null() {
     if (Here() == Field::kForum) answer_.forumNull = true;
     return Scalar();
@@ -115,23 +119,18 @@ class AnswerHandler {
   }
 
   bool StartObject() {
-    if (stack_.empty()) {
-      Enter(Part::kRoot);
-      return true;
-    }
+    if (stack_.empty()) return Enter(Part::kRoot);
     const Field field = Here();
     if (field == Field::kForum) answer_.forumNull = false;
     if (Where() == Part::kThreadList) {
       name_.clear();
       nameShow_.clear();
-      Enter(Part::kThread);
-    } else {
-      Enter(field == Field::kData     ? Part::kData
-            : field == Field::kPage   ? Part::kPage
-            : field == Field::kAuthor ? Part::kAuthor
-                                      : Part::kSkipped);
+      return Enter(Part::kThread);
     }
-    return true;
+    return Enter(field == Field::kData     ? Part::kData
+                 : field == Field::kPage   ? Part::kPage
+                 : field == Field::kAuthor ? Part::kAuthor
+                                           : Part::kSkipped);
   }
   bool Key(const char* text, rapidjson::SizeType length, bool) {
     if (skipped_ == 0) field_ = FieldOf(stack_.back(), std::string_view(text, length));
@@ -144,13 +143,11 @@ class AnswerHandler {
     if (Here() == Field::kThreadList) {
       // A later thread_list replaces an earlier one.
       answer_.authors.clear();
-      Enter(Part::kThreadList);
-      return true;
+      return Enter(Part::kThreadList);
     }
     // An element of the list that is no object still is a thread, one without a name.
     if (Where() == Part::kThreadList) answer_.authors.emplace_back();
-    Enter(Part::kSkipped);
-    return true;
+    return Enter(Part::kSkipped);
   }
   bool EndArray(rapidjson::SizeType) { return Leave(); }
 
@@ -179,13 +176,16 @@ class AnswerHandler {
     return Scalar();
   }
 
-  void Enter(Part part) {
+  // False when the answer nests deeper than it may.
+  bool Enter(Part part) {
+    if (stack_.size() + skipped_ >= kMaxDepth) return false;
     if (part == Part::kSkipped || skipped_ > 0) {
       ++skipped_;
-      return;
+      return true;
     }
     stack_.push_back(part);
     field_ = Field::kNone;
+    return true;
   }
 
   bool Leave() {
@@ -222,9 +222,7 @@ std::optional<ThreadListJson> ReadThreadListJson(const std::string& bytes) {
   // Texts are decoded in a copy of their own bytes, not copied out char by char.
   std::string copy = bytes;
   rapidjson::InsituStringStream input(copy.data());
-  // Iterative, so that nesting never deepens the call stack.
-  constexpr unsigned kFlags = rapidjson::kParseIterativeFlag | rapidjson::kParseInsituFlag;
-  if (reader.Parse<kFlags>(input, handler).IsError()) return std::nullopt;
+  if (reader.Parse<rapidjson::kParseInsituFlag>(input, handler).IsError()) return std::nullopt;
   return handler.Answer();
 }
 

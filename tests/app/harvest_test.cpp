@@ -428,7 +428,7 @@ TEST(HarvestOverLoopback, EachScenarioAsksTheSourcesItMustAndTellsWhatItMust) {
 }
 
 TEST(HarvestOverLoopback, AnEndlessAnswerEndsItsPageAndTheRunGoesOn) {
-  // Page 1 never ends from either source; page 2 gives its names.
+  // Page 1 never ends from any source; page 2 gives its names.
   test::TestServer server;
   ASSERT_TRUE(server.ok());
   const test::Handler endless = test::EndlessBody();
@@ -438,15 +438,21 @@ TEST(HarvestOverLoopback, AnEndlessAnswerEndsItsPageAndTheRunGoesOn) {
     res.set_content(names.body, names.contentType);
   });
   server.Handle(test::kClientApiPath, endless);
+  server.Handle(test::kMobileApiPath, endless);
   ScriptedUi ui;
   ui.answers = {2, 0};
   ui.forumName = "abc";
   HttpClientTransport transport({});
   RunHarvest(ui, transport,
-             {test::Host(server.port()), server.Url("/c/f/frs/page?cmd=301001"), 50});
+             {test::Host(server.port()),
+              server.Url("/c/f/frs/page?cmd=301001"),
+              50,
+              server.Url(test::kMobileApiPath),
+              {std::chrono::milliseconds(0), {}}});
   EXPECT_EQ(test::WebTargets(server),
             (std::vector<std::string>{"/f?kw=abc&pn=0", "/f?kw=abc&pn=50"}));
   EXPECT_EQ(test::ClientApiRequests(server), 1u);
+  EXPECT_EQ(test::MobileTargets(server).size(), 1u);
   EXPECT_EQ(ui.box, " @B");
   EXPECT_EQ(ui.messages, std::vector<Text>{Message({"第1页：网络出错：回复太大。"})});
 }

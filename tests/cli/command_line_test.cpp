@@ -495,6 +495,20 @@ TEST(CliCommandLine, AnInterruptStopsAfterThePageInFlightAndKeepsItsNames) {
   }
 }
 
+TEST(CliCommandLine, AnEndlessPageEndsAtTheSizeLimitAndTheRunGoesOnAndSaves) {
+  CommandLineUnderTest t;
+  ASSERT_TRUE(t.server.ok());
+  const test::Handler endless = test::EndlessBody();
+  t.server.Handle("/f", [&](const httplib::Request& req, httplib::Response& res) {
+    if (req.get_param_value("pn") == "0") return endless(req, res);
+    res.set_content(test::AuthorsPage({" B"}), test::kUtf8Html);
+  });
+  EXPECT_EQ(t.Run({"harvest", "abc", "--pages", "2"}), kSomePageGaveNone);
+  EXPECT_EQ(ReadBytes(t.ResultsFile()), " @B");
+  EXPECT_EQ(
+      t.console.err.rfind(G("这次提取有些页没有读到作者：\n第1页：网络出错：回复太大。\n"), 0), 0u);
+}
+
 TEST(CliCommandLine, AnInterruptLetsTheRequestInFlightEndAndSendsNoOther) {
   CommandLineUnderTest t;
   ASSERT_TRUE(t.server.ok());

@@ -52,7 +52,8 @@ ThreadListJson Error(std::string message) {
   return answer;
 }
 
-// 40 levels of lists around a value, under a key the program does not read.
+// `levels` levels of lists around a value, under a key the program does not read, two
+// levels inside the root.
 std::string Deep(int levels) {
   return R"({"data":{"x":)" + std::string(levels, '[') + "1" + std::string(levels, ']') +
          R"(,"thread_list":[{"author":{"name":"a"}}],"page":{"has_more":0}}})";
@@ -120,13 +121,15 @@ INSTANTIATE_TEST_SUITE_P(
                    a.authors = {"b"};
                    return a;
                  }()},
-        ReadCase{"deep nesting where the program does not read", Deep(5000),
+        ReadCase{"nesting 512 levels deep where the program does not read", Deep(510),
                  [] {
                    ThreadListJson a;
                    a.authors = {"a"};
                    a.hasMore = false;
                    return a;
                  }()},
+        ReadCase{"nesting past 512 levels", Deep(511), std::nullopt},
+        ReadCase{"lists nested a hundred thousand deep", std::string(100'000, '['), std::nullopt},
         ReadCase{"not JSON", "<!DOCTYPE html><title>百度安全验证</title>", std::nullopt},
         ReadCase{"a list at the root", R"([{"data":{}}])", std::nullopt},
         ReadCase{"a text at the root", R"("data")", std::nullopt},
