@@ -66,12 +66,9 @@ class StringSink : public HarvestSink {
 };
 
 // Keeps the calling thread, and the threads it starts meanwhile (the loopback server's),
-// on the CPU it runs on. On two CPUs a loopback figure mostly measured where the scheduler
-// put the client and the server: on a virtual machine a wake-up across CPUs costs an
-// interrupt between them whose price varies from run to run, and the same code read
-// client_api_harvest_vs_fetch anywhere from 1.10 to 1.24 in a row. On one CPU the server's
-// work and the program's follow each other, as they do across a real network, and all of
-// the program's own work counts against the same fetch.
+// on the CPU it runs on: across CPUs a loopback figure mostly measures where the scheduler
+// puts the client and the server. On one CPU their work follows each other, as across a
+// real network.
 class OnOneCpu {
  public:
   OnOneCpu() {

@@ -130,9 +130,9 @@ std::vector<Figure> WindowHarvestFigures() {
   const std::vector<std::string> pages = PageVariants(ForumPageUtf8(), kPages);
   PageServer server(pages, kThreadsPerPage);
   const std::string host = server.Host();
-  // The editor measures every new line through QTextLayout before it can show it (about
-  // 60 µs a line, ten lines a page), which alone is nearly twice a loopback page's fetch;
-  // the goal holds what the held paints and the box's own accessible interface bought.
+  // The editor measures every new line before it can show it, which alone costs more than
+  // a loopback page's fetch; the goal holds what the held paints and the box's own
+  // accessible interface bought.
   std::vector<Figure> figures = HarvestRatios(
       "window_harvest_vs_fetch", 4.5,
       [&] {

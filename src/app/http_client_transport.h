@@ -25,7 +25,6 @@ class HttpClientTransport : public Transport {
                               const std::function<bool()>& keepWaiting) override {
     return client_.Post(post, keepWaiting);
   }
-  void Reuse(ByteString body) override { client_.Reuse(std::move(body)); }
 
  private:
   platform::HttpClient client_;

@@ -148,13 +148,6 @@ bool MentionIndex::EndsWithWaitingMention(std::string_view name) const {
          box_.compare(at + 1, name.size(), name) == 0;
 }
 
-void MentionIndex::Prefetch(std::string_view name) {
-  CatchUp();
-  if (slots_.empty()) return;
-  const std::string_view head = name.substr(0, FirstMentionEnd(name));
-  __builtin_prefetch(&slots_[HeadHash(head) & (slots_.size() - 1)]);
-}
-
 bool MentionIndex::Holds(std::string_view name) {
   CatchUp();
   const std::size_t headEnd = FirstMentionEnd(name);

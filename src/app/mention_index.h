@@ -21,9 +21,6 @@ class MentionIndex {
   const Text& Box() const { return box_; }
   void Append(std::string_view piece) { box_ += piece; }
   bool Holds(std::string_view name);
-  // Starts loading what Holds(name) will read first, so that the lookups of several names
-  // in a large box wait for memory side by side rather than one after the other.
-  void Prefetch(std::string_view name);
 
  private:
   // An indexed "@": where it is, its head as a place in `heads_`, and the one before it

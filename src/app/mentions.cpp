@@ -1,24 +1,16 @@
 #include "app/mentions.h"
 
-#include <algorithm>
 #include <vector>
 
 #include "app/one_line_text.h"
-#include "base/charset.h"
 #include "base/text_ops.h"
 
 namespace velunar {
 
 Text MentionName(std::string_view name) {
-  Text trimmed = TrimName(name);
-  // Most names are ASCII and two-byte characters, which the way below gives back as they
-  // are: no two-byte character is a line break or a control character.
-  const auto plain = [](char c) { return static_cast<unsigned char>(c) >= 0x20 && c != 0x7F; };
-  if (std::all_of(trimmed.begin(), trimmed.end(), plain) && KeptThroughUtf16(trimmed))
-    return trimmed;
   // Through UTF-16 as a box holds it, so that bytes it would not give back as they are
   // (a sequence that is not valid in the code page) come out as it gives them back.
-  return TrimName(OneLineText(trimmed));
+  return TrimName(OneLineText(TrimName(name)));
 }
 
 bool HoldsMention(std::string_view box, std::string_view name) {
@@ -53,14 +45,6 @@ Text MentionsToAppend(std::string_view box, const TextArray& names) {
 }
 
 Text AppendMentions(MentionIndex& box, const TextArray& names) {
-  // Every name is sent ahead into the box's index first: in a large box, looking each up
-  // in turn would wait for memory once a name.
-  std::vector<Text> shownNames;
-  shownNames.reserve(names.size());
-  for (const Text& name : names) {
-    shownNames.push_back(MentionName(name));
-    box.Prefetch(shownNames.back());
-  }
   // Each mention goes into the box as it is found new, so that the later names of the page
   // are looked up in the one index, across the page's own mentions too.
   Text added;
@@ -69,7 +53,8 @@ Text AppendMentions(MentionIndex& box, const TextArray& names) {
     added += piece;
   };
   int lineCounter = 1;
-  for (const Text& shown : shownNames) {
+  for (const Text& name : names) {
+    const Text shown = MentionName(name);
     if (!shown.empty() && !box.Holds(shown)) {
       append(" @");
       append(shown);

@@ -18,8 +18,6 @@ class Transport {
                                             const std::function<bool()>& keepWaiting) = 0;
   virtual platform::HttpResponse Post(const platform::HttpPost& post,
                                       const std::function<bool()>& keepWaiting) = 0;
-  // A response body the caller is done with, whose memory a later response may take.
-  virtual void Reuse(ByteString) {}
 };
 
 }  // namespace velunar

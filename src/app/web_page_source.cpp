@@ -15,11 +15,7 @@ constexpr std::string_view kAuthorMarker = "主题作者:";
 SourceAnswer WebPageSource::Ask(const PageQuery& query, const SourceWaits& waits) {
   const std::string url =
       "http://" + forumHost_ + "/f?kw=" + query.encodedForum + "&pn=" + std::to_string(query.start);
-  platform::HttpResponse response = transport_.Get(url, waits.keepWaiting);
-  SourceAnswer answer = WebPageAnswer(response);
-  // The next page of the run, as large, arrives into the same memory.
-  transport_.Reuse(std::move(response.body));
-  return answer;
+  return WebPageAnswer(transport_.Get(url, waits.keepWaiting));
 }
 
 SourceAnswer WebPageAnswer(const platform::HttpResponse& response) {

@@ -265,21 +265,6 @@ const EncodeTables& Encoder() {
   return tables;
 }
 
-// Which two-byte sequences come back as they are through UTF-16: those whose character
-// encodes to them again.
-const std::vector<bool>& PairsKept() {
-  static const std::vector<bool> kept = [] {
-    const EncodeTables& tables = Encoder();
-    std::vector<bool> k(kPairs.size());
-    for (std::size_t slot = 0; slot < kPairs.size(); ++slot) {
-      const char16_t unit = kPairs[slot];
-      k[slot] = unit != 0 && (unit < 0xD800 || unit > 0xDFFF) && tables.bmp[unit] == PackPair(slot);
-    }
-    return k;
-  }();
-  return kept;
-}
-
 // Appends the program's code page for `cp` (from 0x80): "?" for a surrogate or a character
 // without a code.
 void AppendProgramChar(const EncodeTables& tables, char32_t cp, std::string& out) {
@@ -579,22 +564,6 @@ std::string Utf8ToProgram(std::string_view bytes) {
     }
   }
   return out;
-}
-
-bool KeptThroughUtf16(std::string_view bytes) {
-  const std::vector<bool>& kept = PairsKept();
-  const auto* in = reinterpret_cast<const unsigned char*>(bytes.data());
-  for (std::size_t i = 0; i < bytes.size();) {
-    if (in[i] < 0x80) {
-      ++i;
-    } else if (i + 1 < bytes.size() && IsLead(in[i]) && IsPairTrail(in[i + 1]) &&
-               kept[(in[i] - 0x81) * 191 + (in[i + 1] - 0x40)]) {
-      i += 2;
-    } else {
-      return false;
-    }
-  }
-  return true;
 }
 
 std::string ProgramToUtf8(std::string_view bytes) {

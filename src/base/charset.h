@@ -24,10 +24,6 @@ std::string FromUtf16(std::u16string_view text, Charset to);
 // Decodes `bytes` from the program's code page straight into UTF-8: the same as
 // FromUtf16(ToUtf16(bytes, Charset::kProgram), Charset::kUtf8), in one pass.
 std::string ProgramToUtf8(std::string_view bytes);
-// Whether every character of `bytes`, in the program's code page, is ASCII or a two-byte
-// sequence that comes back as it is through UTF-16, so that FromUtf16(ToUtf16(bytes)) gives
-// `bytes`. False for anything else, which the way through UTF-16 may or may not change.
-bool KeptThroughUtf16(std::string_view bytes);
 // Whether `bytes` is well-formed UTF-8: no overlong form, surrogate or code point past
 // U+10FFFF.
 bool IsUtf8(std::string_view bytes);

@@ -333,8 +333,6 @@ struct HttpClient::Impl {
   HttpTimeouts timeouts;
   std::vector<std::string> stopAtHosts;
   bool busy = false;
-  // Memory a caller handed back: the next response's body arrives into it.
-  ByteString spareBody;
   // The header lists outlive the easy handles that point at them.
   HeaderList getHeaders;
   HeaderList browserHeaders;
@@ -444,13 +442,6 @@ struct HttpClient::Impl {
     return response;
   }
 
-  HttpResponse EmptyResponse() {
-    HttpResponse response;
-    response.body = std::move(spareBody);
-    response.body.clear();
-    return response;
-  }
-
   GetForm WebPageForm() const {
     return {CURL_HTTP_VERSION_1_0, kUserAgent, getHeaders.get(), nullptr, kMaxGetBodyBytes};
   }
@@ -469,7 +460,7 @@ struct HttpClient::Impl {
   }
 
   HttpResponse DoGet(const std::string& url, Pace& pace, const GetForm& form) {
-    HttpResponse response = EmptyResponse();
+    HttpResponse response;
     std::optional<Address> address = HttpAddress(url);
     response.finalUrl = address ? address->url : url;
     const bool applied = address && Ready() && ApplyGetForm(getEasy.get(), form);
@@ -508,7 +499,7 @@ struct HttpClient::Impl {
   }
 
   HttpResponse DoPost(const HttpPost& post, Pace& pace) {
-    HttpResponse response = EmptyResponse();
+    HttpResponse response;
     const std::optional<Address> address = HttpAddress(post.url);
     response.finalUrl = address ? address->url : post.url;
     if (!address || !Ready() || !PreparePost(post, address->url, pace)) {
@@ -564,7 +555,7 @@ HttpResponse HttpClient::BrowserGet(const HttpBrowserGet& get,
   return impl_->Request(keepWaiting, [&](Pace& pace) {
     GetForm form{};
     if (!impl_->BrowserForm(get, form)) {
-      HttpResponse response = impl_->EmptyResponse();
+      HttpResponse response;
       response.finalUrl = get.url;
       response.failure = HttpFailure::kConnect;
       return response;
@@ -575,10 +566,6 @@ HttpResponse HttpClient::BrowserGet(const HttpBrowserGet& get,
 
 HttpResponse HttpClient::Post(const HttpPost& post, const std::function<bool()>& keepWaiting) {
   return impl_->Request(keepWaiting, [&](Pace& pace) { return impl_->DoPost(post, pace); });
-}
-
-void HttpClient::Reuse(ByteString body) {
-  impl_->spareBody = std::move(body);
 }
 
 }  // namespace velunar::platform

@@ -113,9 +113,6 @@ class HttpClient {
   HttpResponse Get(const std::string& url, const std::function<bool()>& keepWaiting = {});
   HttpResponse BrowserGet(const HttpBrowserGet& get, const std::function<bool()>& keepWaiting = {});
   HttpResponse Post(const HttpPost& post, const std::function<bool()>& keepWaiting = {});
-  // Hands back the body of a response the caller is done with: the next response arrives
-  // into its memory instead of fresh memory, which costs a page fault every 4 KB.
-  void Reuse(ByteString body);
 
  private:
   struct Impl;

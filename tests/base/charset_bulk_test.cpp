@@ -92,33 +92,5 @@ TEST(CharsetBulkTest, EverySequenceGoesToUtf8StraightAsThroughUtf16) {
   EXPECT_EQ(ProgramToUtf8(run), FromUtf16(ToUtf16(run, Charset::kProgram), Charset::kUtf8));
 }
 
-TEST(CharsetBulkTest, TextSaidToComeBackThroughUtf16DoesSo) {
-  const struct {
-    const char* what;
-    std::string bytes;
-    bool kept;
-  } cases[] = {
-      {"nothing", "", true},
-      {"ASCII with controls", "a \r\n\t\x01\x7F", true},
-      {"two-byte characters", "\xC4\xE3\xBA\xC3x", true},
-      {"a four-byte sequence", "\x81\x30\x81\x30", false},
-      {"a byte that starts nothing", "a\x80", false},
-      {"a lead byte cut off at the end", "a\xC4", false},
-  };
-  for (const auto& c : cases) {
-    EXPECT_EQ(KeptThroughUtf16(c.bytes), c.kept) << c.what;
-  }
-  // Every two-byte sequence said to come back does so.
-  for (int lead = 0x81; lead <= 0xFE; ++lead) {
-    for (int trail = 0x40; trail <= 0xFE; ++trail) {
-      const std::string pair = {static_cast<char>(lead), static_cast<char>(trail)};
-      if (KeptThroughUtf16(pair)) {
-        EXPECT_EQ(FromUtf16(ToUtf16(pair, Charset::kProgram), Charset::kProgram), pair)
-            << lead << " " << trail;
-      }
-    }
-  }
-}
-
 }  // namespace
 }  // namespace velunar::platform

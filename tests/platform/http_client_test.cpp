@@ -108,27 +108,6 @@ TEST(HttpClientTest, ReturnsTheBodyWhateverTheStatus) {
   }
 }
 
-TEST(HttpClientTest, AHandedBackBodyHoldsOnlyTheNextResponse) {
-  TestServer server;
-  ASSERT_TRUE(server.ok());
-  server.Handle("/long", Body(std::string(100'000, 'x'), "text/html"));
-  server.Handle("/short", Body("short", "text/html"));
-  test::RefusingPort closed;
-  ASSERT_TRUE(closed.ok());
-  HttpClient client;
-  HttpResponse response = client.Get(server.Url("/long"));
-  ASSERT_EQ(response.body.size(), 100'000u);
-
-  client.Reuse(std::move(response.body));
-  EXPECT_EQ(client.Get(server.Url("/short")).body, "short");
-  client.Reuse("left over");
-  EXPECT_EQ(client.Get(closed.Url("/")).body, "");
-  client.Reuse("left over");
-  HttpPost post;
-  post.url = server.Url("/short");
-  EXPECT_EQ(client.Post(post).body, "short");
-}
-
 TEST(HttpClientTest, CookiesCarryOverFromRequestToRequest) {
   TestServer server;
   ASSERT_TRUE(server.ok());

@@ -10,7 +10,6 @@
 #include <cstdlib>
 #include <random>
 
-#include "platform/memory.h"
 #include "platform/path.h"
 
 namespace velunar::platform {
@@ -92,14 +91,6 @@ bool WriteAllAt(int fd, std::string_view bytes, off_t offset) {
   return true;
 }
 
-// Gives `buffer` room for `bytes`, in huge pages where the system grants them on request:
-// filled in pages of 4 KB, a 10 MB file cost a page fault each, in a virtual machine four
-// times as long as the rest of the read.
-void ReserveInHugePages(ByteString& buffer, std::size_t bytes) {
-  buffer.reserve(bytes);
-  AdviseHugePages(buffer.data(), buffer.capacity());
-}
-
 // Reads from the current offset to the end, straight into `content`, sized from the file's
 // length; the byte beyond it shows a file that grew, and files without a length grow it as
 // they go. False with errno set when a read fails; `content` then holds what came.
@@ -110,7 +101,6 @@ bool ReadAll(int fd, ByteString& content) {
   if (::fstat(fd, &st) == 0 && S_ISREG(st.st_mode) && st.st_size > 0) {
     expected = static_cast<std::size_t>(st.st_size);
   }
-  ReserveInHugePages(content, expected + 1);
   content.resize(expected > 0 ? expected + 1 : kMinRoom);
   std::size_t used = 0;
   bool ok = true;

@@ -8,11 +8,9 @@
 #include <QKeyEvent>
 #include <QMimeData>
 #include <algorithm>
-#include <optional>
 #include <string_view>
 #include <vector>
 
-#include "app/converted_pieces.h"
 #include "app/line_breaks.h"
 #include "app/program_text.h"
 #include "base/charset.h"
@@ -36,9 +34,8 @@ std::string BoxBytes(std::string_view text) {
   return WithCrLfLineBreaks(ProgramToUtf8(text));
 }
 
-// Long text goes into the box in pieces of about this size, so that only a few pieces at a
-// time are held converted beside the growing text. Small enough for the allocator to give
-// new pieces the memory of the ones taken, which costs no new pages.
+// Long text goes into the box in pieces of about this size, so that only one piece at a
+// time is held converted beside the growing text.
 constexpr std::size_t kPieceBytes = std::size_t{1} << 16;
 
 // `text` cut into pieces of kPieceBytes or a little more, each ending just after an LF or at
@@ -55,10 +52,6 @@ std::vector<std::string_view> Pieces(std::string_view text) {
   }
   return pieces;
 }
-
-// Converted pieces that may wait for the editor at a time: enough to keep the converting
-// thread busy while the editor takes its room.
-constexpr std::size_t kPiecesAhead = 16;
 
 // The editing commands a plain text box has too; Scintilla's others (line duplication and
 // transposition, case changes, rectangular selection, overtype, zoom...) lose their keys.
@@ -158,21 +151,18 @@ void ResultsBox::Replace(const Text& text) {
   SendScintilla(SCI_SETMODEVENTMASK, 0L);
   SendScintilla(SCI_CLEARALL);
   const std::vector<std::string_view> pieces = Pieces(text);
-  if (pieces.size() == 1) {
-    AddAtEnd(BoxBytes(pieces.front()));
-  } else if (pieces.size() > 1) {
-    // The pieces are converted on another thread while the editor takes its room and the
-    // pieces before.
-    ConvertedPieces converted(pieces, BoxBytes, kPiecesAhead);
-    std::optional<std::string> piece = converted.Next();
-    // Room for the whole text at once, foreseen from the first piece with a margin: the
-    // editor fills all the room it takes, and growing on the way would copy the text.
-    const double perByte =
-        static_cast<double>(piece->size()) / static_cast<double>(pieces.front().size());
-    SendScintilla(SCI_ALLOCATE,
-                  static_cast<unsigned long>(static_cast<double>(text.size()) * perByte * 1.0625) +
-                      kPieceBytes);
-    for (; piece; piece = converted.Next()) AddAtEnd(*piece);
+  for (std::size_t i = 0; i < pieces.size(); ++i) {
+    const std::string piece = BoxBytes(pieces[i]);
+    if (i == 0 && pieces.size() > 1) {
+      // Room for the whole text at once, foreseen from the first piece with a margin: the
+      // editor fills all the room it takes, and growing on the way would copy the text.
+      const double perByte =
+          static_cast<double>(piece.size()) / static_cast<double>(pieces.front().size());
+      SendScintilla(SCI_ALLOCATE, static_cast<unsigned long>(static_cast<double>(text.size()) *
+                                                             perByte * 1.0625) +
+                                      kPieceBytes);
+    }
+    AddAtEnd(piece);
   }
   SendScintilla(SCI_SETMODEVENTMASK, events);
   SendScintilla(SCI_EMPTYUNDOBUFFER);

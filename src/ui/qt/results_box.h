@@ -63,10 +63,10 @@ class ResultsBox : public QsciScintilla, private QAccessible::ActivationObserver
   void NeedUtf16Index() const;
   // Tells a listening assistive tool where the caret went.
   void NoteCaret();
-  // QScintilla answers each note of inserted or deleted text with an accessibility event,
-  // counting every character before the change to place it: about 50 ms a key at the end
-  // of a 10 MB box. With no assistive tool listening the editor notes only changes to
-  // come, which tell the window of an edit just as well and cost no count.
+  // QScintilla answers each note of inserted or deleted text with an accessibility event
+  // that counts every character before the change, which makes typing in a large box
+  // slow. With no assistive tool listening the editor notes only changes to come, which
+  // tell the window of an edit just as well.
   void accessibilityActiveChanged(bool active) override;
 
   mutable bool utf16Index_ = false;
