@@ -42,7 +42,7 @@ int main(int argc, char** argv) {
   if (wanted("window")) add(velunar::bench::WindowHarvestFigures());
   if (wanted("load")) add(velunar::bench::LoadFigures(self));
   if (wanted("index")) figures.push_back(velunar::bench::IndexWorstVsPlain());
-  if (wanted("start")) figures.push_back(velunar::bench::Start10Mb());
+  if (wanted("start")) add(velunar::bench::StartFigures());
   int met = 0;
   int goals = 0;
   for (const auto& figure : figures) {

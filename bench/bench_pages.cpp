@@ -2,7 +2,10 @@
 
 #include <cstdint>
 #include <fstream>
+#include <random>
+#include <set>
 #include <sstream>
+#include <string_view>
 
 #include "base/charset.h"
 #include "support/mobile_json.h"
@@ -135,20 +138,77 @@ std::vector<std::string> JsonAnswers(const std::vector<std::string>& pages) {
   return answers;
 }
 
-std::string MentionsBox(std::size_t mentions) {
-  const auto& names = SampleNames();
+namespace {
+
+// The characters of `utf8`, one a string.
+std::vector<std::string> Characters(std::string_view utf8) {
+  std::vector<std::string> chars;
+  for (std::size_t i = 0; i < utf8.size();) {
+    const auto lead = static_cast<unsigned char>(utf8[i]);
+    const std::size_t length = lead < 0x80 ? 1 : lead < 0xE0 ? 2 : lead < 0xF0 ? 3 : 4;
+    chars.emplace_back(utf8.substr(i, length));
+    i += length;
+  }
+  return chars;
+}
+
+// `count` different names as a forum shows them: mostly two to eight CJK characters, some
+// ASCII account names, some with emoji, and the automatic names of accounts without one.
+// The same names every time.
+std::vector<std::string> RealisticNames(std::size_t count) {
+  static const std::vector<std::string> cjk = Characters(
+      "的一是在不了有和人这中大为上个国我以要他时来用们生到作地于出就分对成会可主发年动"
+      "同工也能下过子说产种面而方后多定行学法所民得经十三之进着等部度家电力里如水化高自"
+      "二理起小物现实加量都两体制机当使点从业本去把性好应开它合还因由其些然前外天政四日"
+      "那社义事平形相全表间样与关各重新线内数正心反你明看原又么利比或但质气第向道命此变"
+      "条只没结解问意建月公无系军很情者最立代想已通并提直题党程展五果料象员革位入常文总"
+      "星辰海风云雨雪花月夜梦叶林山川河湖江春夏秋冬晨曦光影琴棋书画茶酒诗");
+  static const std::vector<std::string> emoji = Characters("😀😂🍀💥✨🌸🔥🎉🐱🌙⭐🍉");
+  static const std::string alnum = "abcdefghijklmnopqrstuvwxyz0123456789_";
+  std::mt19937 random(20260101);
+  const auto pick = [&](std::size_t n) {
+    return std::uniform_int_distribution<std::size_t>(0, n - 1)(random);
+  };
+  std::set<std::string> seen;
+  std::vector<std::string> names;
+  while (names.size() < count) {
+    std::string name;
+    const std::size_t kind = pick(20);
+    if (kind < 2) {
+      name = "贴吧用户_";
+      for (int i = 0; i < 7; ++i) name += alnum[pick(36)];
+    } else if (kind < 5) {
+      for (std::size_t i = 0, n = 5 + pick(8); i < n; ++i) name += alnum[pick(alnum.size())];
+    } else {
+      for (std::size_t i = 0, n = 2 + pick(7); i < n; ++i) name += cjk[pick(cjk.size())];
+      if (kind == 5) name += emoji[pick(emoji.size())];
+      if (kind == 6) name += std::to_string(pick(1000));
+    }
+    if (seen.insert(name).second) names.push_back(std::move(name));
+  }
+  return names;
+}
+
+// A results box in UTF-8 holding these names as mentions, laid out as harvests append them.
+std::string MentionsOf(const std::vector<std::string>& names) {
   std::string utf8;
-  for (std::size_t i = 0; i < mentions; ++i) {
-    utf8 += " @" + names[i % names.size()] + std::to_string(i);
+  for (std::size_t i = 0; i < names.size(); ++i) {
+    utf8 += " @" + names[i];
     if ((i + 2) % 5 == 0) utf8 += "\r\n";
   }
-  return FromUtf16(ToUtf16(utf8, Charset::kUtf8), Charset::kProgram);
+  return utf8;
+}
+
+}  // namespace
+
+std::string MentionsBox(std::size_t mentions) {
+  return FromUtf16(ToUtf16(MentionsOf(RealisticNames(mentions)), Charset::kUtf8),
+                   Charset::kProgram);
 }
 
 std::string ResultsFile(std::size_t bytes) {
-  // About 15 bytes a mention.
-  std::string box = MentionsBox(bytes / 15 + 8);
-  while (box.size() < bytes) box += MentionsBox(1000);
+  // Mentions take about 14 bytes each: a name for every 10 bytes is more than enough.
+  std::string box = MentionsBox(bytes / 10 + 8);
   const std::size_t lineEnd = box.rfind("\r\n", bytes);
   return box.substr(0, lineEnd == std::string::npos ? bytes : lineEnd + 2);
 }

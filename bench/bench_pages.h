@@ -36,8 +36,9 @@ std::vector<std::string> ApiAnswers(const std::vector<std::string>& pages);
 // the fields each thread carries beside its author.
 std::vector<std::string> JsonAnswers(const std::vector<std::string>& pages);
 
-// A results box in the program's code page holding `mentions` distinct mentions, laid out
-// as harvests append them (" @name", CR LF after every fifth).
+// A results box in the program's code page holding `mentions` different mentions of names
+// as a forum shows them (mostly CJK, some ASCII, emoji and automatic names), laid out as
+// harvests append them (" @name", CR LF after every fifth).
 std::string MentionsBox(std::size_t mentions);
 
 // Such a box of at least `bytes` bytes, cut after its last whole line.

@@ -39,9 +39,7 @@ double Seconds(Work&& work) {
 }
 
 // Rounds of the figures timed over loopback: one round there swings by a few tenths of a
-// ratio on a shared machine, so their medians take more rounds than the others. With 11,
-// runs in a row read client_api_harvest_vs_fetch anywhere from 1.09 to 1.30 for the same
-// code; with 31, from 1.14 to 1.24.
+// ratio on a shared machine, so their medians take more rounds than the others.
 inline constexpr int kLoopbackRounds = 31;
 
 // Runs each of `works` `rounds` times, turn by turn, each round starting with the next one,
@@ -107,8 +105,9 @@ std::vector<Figure> LoadFigures(const std::string& selfPath);
 // The mention index on 1 MB of "@" and on 1 MB of "@@ @@ ...", the slower of the two,
 // against 1 MB of ordinary mentions.
 Figure IndexWorstVsPlain();
-// The real program's start to its first paint with a 10 MB results file, against none.
-Figure Start10Mb();
+// The real program's start to its first paint with a 1 MB and a 10 MB results file, each
+// against none.
+std::vector<Figure> StartFigures();
 
 // Entry of the child process that loads a results file for the memory figure.
 int RunLoadChild(const std::string& programDir);

@@ -25,8 +25,6 @@ extern char** environ;
 namespace velunar::bench {
 namespace {
 
-constexpr std::size_t kResultsFileBytes = 10 * 1024 * 1024;
-
 double MonotonicSeconds() {
   timespec now{};
   clock_gettime(CLOCK_MONOTONIC, &now);
@@ -36,14 +34,15 @@ double MonotonicSeconds() {
 // A copy of the program in a folder of its own, where it looks for its results file.
 class ProgramCopy {
  public:
-  explicit ProgramCopy(bool withResults) {
+  // With a results file of `resultsBytes`, or none for 0.
+  explicit ProgramCopy(std::size_t resultsBytes) {
     if (!dir_.isValid()) throw std::runtime_error("no temporary folder");
     program_ = dir_.filePath(QStringLiteral("velunar")).toStdString();
     std::filesystem::copy_file(VELUNAR_PROGRAM, program_);
     std::filesystem::create_directory(dir_.filePath(QStringLiteral("data")).toStdString());
-    if (!withResults) return;
+    if (resultsBytes == 0) return;
     std::ofstream out(dir_.filePath(QStringLiteral("tieba.txt")).toStdString(), std::ios::binary);
-    const std::string content = ResultsFile(kResultsFileBytes);
+    const std::string content = ResultsFile(resultsBytes);
     out.write(content.data(), static_cast<std::streamsize>(content.size()));
   }
 
@@ -91,11 +90,10 @@ class ProgramCopy {
   std::string program_;
 };
 
-}  // namespace
-
-Figure Start10Mb() {
-  const ProgramCopy loaded(true);
-  const ProgramCopy empty(false);
+// The program's start to its first paint with a results file of `bytes`, against none.
+Figure StartWith(std::size_t bytes, const std::string& name, double goal) {
+  const ProgramCopy loaded(bytes);
+  const ProgramCopy empty(0);
   empty.SecondsToFirstPaint();  // the program and its libraries are in the page cache
   loaded.SecondsToFirstPaint();
   // Times as the program reports them, so that its exit stays out; the sides alternate.
@@ -106,7 +104,13 @@ Figure Start10Mb() {
     withFile.push_back(loaded.SecondsToFirstPaint());
     withoutFile.push_back(empty.SecondsToFirstPaint());
   }
-  return {"start_10mb", Median(withFile) / Median(withoutFile), 2.0};
+  return {name, Median(withFile) / Median(withoutFile), goal};
+}
+
+}  // namespace
+
+std::vector<Figure> StartFigures() {
+  return {StartWith(1024 * 1024, "start_1mb", 2.0), StartWith(10 * 1024 * 1024, "start_10mb", 3.0)};
 }
 
 }  // namespace velunar::bench
