@@ -20,7 +20,7 @@ if [ "${1:-}" != --windows ]; then
     libgtest-dev libgmock-dev libcpp-httplib-dev libbenchmark-dev \
     qt6-svg-dev \
     desktop-file-utils appstream file \
-    fonts-noto-cjk \
+    fonts-noto-cjk fonts-noto-color-emoji \
     xdg-utils \
     "$@"
 fi
