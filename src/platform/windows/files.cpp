@@ -94,8 +94,10 @@ std::size_t SizeOf(HANDLE file) {
 // the target's place with its attributes.
 Handle CreateTemporaryBeside(const std::wstring& target, std::wstring& tempPath) {
   const std::string full = windows::Narrow(target);
-  const std::wstring prefix =
-      windows::Wide(path::Join(path::DirectoryOf(full), "." + path::BaseName(full) + "."));
+  std::string name = ".";
+  name += path::BaseName(full);
+  name += '.';
+  const std::wstring prefix = windows::Wide(path::Join(path::DirectoryOf(full), name));
   std::random_device seed;
   std::mt19937_64 random(seed());
   for (int attempt = 0; attempt < 100; ++attempt) {
