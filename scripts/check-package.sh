@@ -174,7 +174,8 @@ click 260 208
 xdotool key --clearmodifiers ctrl+a ctrl+c
 sleep 0.5
 shown=$(xclip -o -selection clipboard)
-[ "$shown" = "$names" ] || fail "the box holds: $shown"
+# The box keeps each line break as CR LF, as the file holds it, and so copies it.
+[ "$shown" = "${names//$'\n'/$'\r\n'}" ] || fail "the box holds: $shown"
 echo "  the box holds the saved names"
 stop_program
 mkdir -p dist
