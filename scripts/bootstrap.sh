@@ -19,8 +19,8 @@ if [ "${1:-}" != --windows ]; then
     rapidjson-dev \
     libgtest-dev libgmock-dev libcpp-httplib-dev libbenchmark-dev \
     qt6-svg-dev \
-    desktop-file-utils appstream file \
-    fonts-noto-cjk \
+    desktop-file-utils appstream file man-db \
+    fonts-noto-cjk fonts-noto-color-emoji \
     xdg-utils \
     "$@"
 fi

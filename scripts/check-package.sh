@@ -1,6 +1,9 @@
 #!/usr/bin/env bash
 # Checks the Debian package on this machine, end to end, as a user would meet it:
-#  1. builds dist/velunar_VERSION_amd64.deb (scripts/package.sh) and installs it with apt;
+#  1. builds dist/velunar_VERSION_amd64.deb (scripts/package.sh), checks it with lintian,
+#     which must report no tag at all (pedantic and information tags included; the
+#     package's own overrides say why each one it carries does not apply), and installs
+#     it with apt;
 #  2. starts /usr/bin/velunar under Xvfb as a throwaway user who is not root, pastes
 #     names into the results box, clicks 保存 and closes the message box;
 #  3. finds tieba.txt in that user's data folder (~/.local/share/velunar, made private),
@@ -28,7 +31,7 @@ export LC_ALL=C.UTF-8
 . scripts/lib/display.sh
 . scripts/lib/apt.sh
 
-scripts/bootstrap.sh xvfb xdotool xclip imagemagick
+scripts/bootstrap.sh xvfb xdotool xclip imagemagick lintian
 deb=$(scripts/package.sh | tail -n 1)
 [ -f "$deb" ] || fail "scripts/package.sh made no package"
 
@@ -50,6 +53,16 @@ cleanup() {
   rm -rf "$work"
 }
 trap cleanup EXIT
+
+step "lintian $deb"
+status=0
+lintian --display-info --pedantic --fail-on error,warning,info,pedantic "$deb" \
+  >"$work/lintian.log" 2>&1 || status=$?
+# Run as root, lintian says so first; everything else it prints is a tag or a fault.
+report=$(grep -vx 'running with root privileges is not recommended!' "$work/lintian.log" || true)
+[ "$status" -eq 0 ] && [ -z "$report" ] || fail "lintian (exit $status):
+$report"
+echo "  no tag"
 
 step "install $deb"
 apt_get install -y -qq "$project/$deb" >"$work/apt-install.log" 2>&1 || {
@@ -161,7 +174,8 @@ click 260 208
 xdotool key --clearmodifiers ctrl+a ctrl+c
 sleep 0.5
 shown=$(xclip -o -selection clipboard)
-[ "$shown" = "$names" ] || fail "the box holds: $shown"
+# The box keeps each line break as CR LF, as the file holds it, and so copies it.
+[ "$shown" = "${names//$'\n'/$'\r\n'}" ] || fail "the box holds: $shown"
 echo "  the box holds the saved names"
 stop_program
 mkdir -p dist

@@ -9,8 +9,13 @@ set -euo pipefail
 cd "$(dirname "$0")/.."
 scripts/bootstrap.sh dpkg-dev
 dir=build-package
+# Debian's build flags with all its hardening: fortified C library calls, a stack
+# protector, relocations made read-only and bound at start.
+flags() { DEB_BUILD_MAINT_OPTIONS=hardening=+all dpkg-buildflags --get "$1"; }
 cmake -S . -B "$dir" -G Ninja -DCMAKE_BUILD_TYPE=Release -DVELUNAR_BUILD_TESTS=OFF \
-  -DVELUNAR_RESULTS_LOCATION=user-data
+  -DVELUNAR_RESULTS_LOCATION=user-data \
+  -DCMAKE_CXX_FLAGS="$(flags CPPFLAGS) $(flags CXXFLAGS)" \
+  -DCMAKE_EXE_LINKER_FLAGS="$(flags LDFLAGS)"
 cmake --build "$dir" --parallel "$(nproc)"
 rm -rf "$dir/cpack"
 cpack --config "$dir/CPackConfig.cmake" -B "$dir/cpack"

@@ -96,8 +96,8 @@ void MainWindowCommands::OnSaveClicked() {
                                ProgramText("这个文件在程序读过或存过之后被改过了。要覆盖它吗？"))) {
     return;
   }
-  const Text kept =
-      keptAt.empty() ? Text() : "\n" + ProgramText("原来的文件改名为：") + SystemText(keptAt);
+  Text kept;
+  if (!keptAt.empty()) kept = ProgramText("\n原来的文件改名为：") + SystemText(keptAt);
   const platform::SaveResult saved = SaveResultsFile(settings_, results);
   if (!saved.ok()) {
     ui_.ShowMessage(SaveFailedMessage(path, saved) + kept);

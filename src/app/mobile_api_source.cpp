@@ -2,8 +2,8 @@
 
 #include <algorithm>
 
-#include "app/client_api_source.h"
 #include "app/api_answer.h"
+#include "app/client_api_source.h"
 #include "app/refusal_signs.h"
 #include "platform/thread_list_json.h"
 

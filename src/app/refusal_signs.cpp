@@ -4,21 +4,12 @@
 #include <string_view>
 
 #include "app/program_text.h"
+#include "base/text_ops.h"
 
 namespace velunar {
 namespace {
 
 constexpr std::string_view kSpaces = " \t\r\n\f";
-
-char LowerAscii(char c) {
-  return c >= 'A' && c <= 'Z' ? static_cast<char>(c + 32) : c;
-}
-
-bool EqualsNoCase(std::string_view a, std::string_view b) {
-  return a.size() == b.size() && std::equal(a.begin(), a.end(), b.begin(), [](char x, char y) {
-           return LowerAscii(x) == LowerAscii(y);
-         });
-}
 
 // Position of `needle` (lower-case ASCII) in `text`, any case; npos when absent.
 std::size_t FindNoCase(std::string_view text, std::string_view needle, std::size_t from = 0) {
@@ -26,12 +17,6 @@ std::size_t FindNoCase(std::string_view text, std::string_view needle, std::size
       std::search(text.begin() + std::min(from, text.size()), text.end(), needle.begin(),
                   needle.end(), [](char x, char y) { return LowerAscii(x) == y; });
   return it == text.end() ? std::string_view::npos : static_cast<std::size_t>(it - text.begin());
-}
-
-std::string_view Trim(std::string_view s) {
-  const std::size_t first = s.find_first_not_of(kSpaces);
-  if (first == std::string_view::npos) return {};
-  return s.substr(first, s.find_last_not_of(kSpaces) - first + 1);
 }
 
 // The host of an absolute address, without user, port or brackets.
@@ -76,7 +61,7 @@ bool IsSecurityCheckPage(std::string_view page) {
     const std::size_t start = page.find('>', after);
     if (start == std::string_view::npos) return false;
     const std::size_t end = FindNoCase(page, "</title", start);
-    const std::string_view title = Trim(page.substr(start + 1, end - start - 1));
+    const std::string_view title = TrimAscii(page.substr(start + 1, end - start - 1), kSpaces);
     return title == kTitle || title == kTitleUtf8;
   }
   return false;

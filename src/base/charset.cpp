@@ -7,6 +7,8 @@
 #include <cstring>
 #include <vector>
 
+#include "base/text_ops.h"
+
 static_assert(std::endian::native == std::endian::little, "UTF-16LE is taken as char16_t");
 
 namespace velunar {
@@ -429,13 +431,6 @@ std::string EncodeUtf8(std::u16string_view text) {
     ++i;
     AppendUtf8(out, cp);
   }
-  return out;
-}
-
-std::string LowerAscii(std::string_view s) {
-  std::string out(s);
-  std::transform(out.begin(), out.end(), out.begin(),
-                 [](char c) { return c >= 'A' && c <= 'Z' ? static_cast<char>(c + 32) : c; });
   return out;
 }
 

@@ -37,6 +37,24 @@ int FindText(std::string_view haystack, std::string_view needle, int start) {
   return -1;
 }
 
+std::string LowerAscii(std::string_view text) {
+  std::string lower(text);
+  for (char& c : lower) c = LowerAscii(c);
+  return lower;
+}
+
+bool EqualsNoCase(std::string_view a, std::string_view b) {
+  return a.size() == b.size() && std::equal(a.begin(), a.end(), b.begin(), [](char x, char y) {
+           return LowerAscii(x) == LowerAscii(y);
+         });
+}
+
+std::string_view TrimAscii(std::string_view text, std::string_view spaces) {
+  const std::size_t first = text.find_first_not_of(spaces);
+  if (first == std::string_view::npos) return {};
+  return text.substr(first, text.find_last_not_of(spaces) - first + 1);
+}
+
 Text TrimName(std::string_view name) {
   std::size_t begin = 0;
   while (begin < name.size() && IsSpaceAt(name, begin)) begin += CharLength(name, begin);

@@ -29,6 +29,21 @@ Text TextFromBytes(ByteString bytes);
 // An empty needle is found at `start` when anything is left to search.
 int FindText(std::string_view haystack, std::string_view needle, int start = 1);
 
+// `c` in lower case when it is an ASCII capital letter, else as it is, whatever the locale:
+// the names compared this way (hosts, charsets, HTML tags) are ASCII by their rules.
+inline char LowerAscii(char c) {
+  return c >= 'A' && c <= 'Z' ? static_cast<char>(c - 'A' + 'a') : c;
+}
+
+// `text` with each ASCII capital letter in lower case.
+std::string LowerAscii(std::string_view text);
+
+// Whether `a` and `b` are the same bytes but for the case of ASCII letters.
+bool EqualsNoCase(std::string_view a, std::string_view b);
+
+// `text` without the bytes of `spaces` at either end.
+std::string_view TrimAscii(std::string_view text, std::string_view spaces);
+
 // Removes ASCII and full-width (A1 A1) spaces at both ends, and a lone lead byte at the
 // very end (a two-byte character cut in half).
 Text TrimName(std::string_view name);

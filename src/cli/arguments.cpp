@@ -25,7 +25,10 @@ Arguments UsageError(const Text& error) {
 // An argument as the message quotes it.
 Text Quoted(std::string_view arg) {
   if (arg == kNotText) return "\"?\"";
-  return "\"" + SystemText(arg) + "\"";
+  Text quoted = "\"";
+  quoted += SystemText(arg);
+  quoted += '"';
+  return quoted;
 }
 
 // A whole 32-bit number written in decimal with an optional minus and nothing else.

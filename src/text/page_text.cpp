@@ -14,16 +14,6 @@ namespace {
 // Pages name their charset near the top; a declaration further down is not looked for.
 constexpr std::size_t kMetaWindow = 1024;
 
-char LowerAscii(char c) {
-  return c >= 'A' && c <= 'Z' ? static_cast<char>(c + 32) : c;
-}
-
-std::string Lower(std::string_view s) {
-  std::string out(s);
-  std::transform(out.begin(), out.end(), out.begin(), LowerAscii);
-  return out;
-}
-
 bool IsSpace(char c) {
   return c == ' ' || c == '\t' || c == '\r' || c == '\n' || c == '\f';
 }
@@ -44,7 +34,7 @@ std::optional<std::string_view> CharsetValueAt(std::string_view tag, std::size_t
 // The charset of a <meta charset=...> or <meta http-equiv content="...; charset=...">
 // tag that lies in the first bytes of the page; empty when there is none.
 std::string MetaCharset(std::string_view body) {
-  const std::string head = Lower(body.substr(0, kMetaWindow));
+  const std::string head = LowerAscii(body.substr(0, kMetaWindow));
   for (std::size_t meta = head.find("<meta"); meta != std::string::npos;
        meta = head.find("<meta", meta + 5)) {
     const std::string_view tag = std::string_view(head).substr(meta, head.find('>', meta) - meta);
@@ -67,7 +57,7 @@ bool IsProgramCodePage(std::string_view lowered) {
 }  // namespace
 
 std::string PageCharset(std::string_view body, std::string_view headerCharset) {
-  return Lower(headerCharset.empty() ? MetaCharset(body) : headerCharset);
+  return LowerAscii(headerCharset.empty() ? MetaCharset(body) : headerCharset);
 }
 
 Text PageText(ByteString body, std::string_view headerCharset) {

@@ -78,9 +78,9 @@ TEST(RunReport, TellsWhatTheForumSaidOfTheListAndWhatToDo) {
     RunReport report(3, c.runStart);
     report.Add(c.page, c.answer);
     report.EndAfter(c.page);
-    EXPECT_EQ(report.Message(), G("这次提取有些页没有读到作者：\n" + c.line + "\n" +
-                                  (c.page == 1 ? "第2-3页" : "第3页") +
-                                  "：没有请求，提取已经停止。"));
+    EXPECT_EQ(report.Message(),
+              G("这次提取有些页没有读到作者：\n" + c.line + "\n" +
+                (c.page == 1 ? "第2-3页" : "第3页") + "：没有请求，提取已经停止。"));
   }
 }
 

@@ -73,6 +73,55 @@ TEST(FindTextTest, StartDefaultsToTheBeginning) {
   EXPECT_EQ(FindText("\xD2\xF4\xC0\xD6 @\xC0\xD6", "\xC0\xD6"), 3);
 }
 
+TEST(AsciiCaseTest, OnlyAsciiLettersChangeCase) {
+  struct Case {
+    std::string a;
+    std::string b;
+    bool equal;
+  };
+  const std::vector<Case> cases = {
+      {"Charset", "charset", true},
+      {"WAPPASS.Baidu.COM", "wappass.baidu.com", true},
+      {"", "", true},
+      {"abc", "abcd", false},
+      {"abcd", "abc", false},
+      // The bytes around the letters: @ [ ` { are not capitals of one another.
+      {"@[", "`{", false},
+      // Bytes of 0x80 and above stay as they are: Latin-1's \xC4 and \xE4 (A and a with
+      // umlaut) differ, as do the halves of GB18030 characters.
+      {"\xC4", "\xE4", false},
+      {"\xD2\xF4", "\xD2\xF4", true},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.a + " / " + c.b);
+    EXPECT_EQ(EqualsNoCase(c.a, c.b), c.equal);
+  }
+  EXPECT_EQ(LowerAscii("Content-Type: GBK\xC4\xD2"), "content-type: gbk\xC4\xD2");
+  EXPECT_EQ(LowerAscii('Z'), 'z');
+  EXPECT_EQ(LowerAscii('['), '[');
+}
+
+TEST(TrimAsciiTest, RemovesTheGivenBytesAtBothEnds) {
+  struct Case {
+    std::string text;
+    std::string spaces;
+    std::string expected;
+  };
+  const std::vector<Case> cases = {
+      {" \t text/html; charset=gbk \r\n", " \t\r\n", "text/html; charset=gbk"},
+      {"\f title \f", " \t\r\n", "\f title \f"},
+      {"\f title \f", " \t\r\n\f", "title"},
+      {"a  b", " ", "a  b"},
+      {"   ", " ", ""},
+      {"", " ", ""},
+      {"abc", "", "abc"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.text);
+    EXPECT_EQ(TrimAscii(c.text, c.spaces), c.expected);
+  }
+}
+
 struct TrimCase {
   const char* name;
   std::string input;

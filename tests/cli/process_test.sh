@@ -2,12 +2,14 @@
 # Runs the built velunar-cli as a process. Its settings name the real forum, so only what
 # makes no request runs here (a harvest is tested in process against a loopback forum):
 # the exit codes, the bytes on standard output and error (UTF-8; CR LF on Windows when
-# redirected), and a Chinese option, forum name and path through the system's arguments.
-# Usage: process_test.sh linux|windows PROGRAM [RUNNER...]
+# redirected), a Chinese option, forum name and path through the system's arguments, and
+# the results file, which is the one the window of the same build keeps beside itself.
+# Usage: process_test.sh linux|windows PROGRAM WINDOW_PROGRAM [RUNNER...]
 set -eu
 system=$1
 program=$2
-shift 2
+window=$3
+shift 3
 dir=$(mktemp -d)
 trap 'rm -rf "$dir"' EXIT
 # Wine turns the arguments into UTF-16 by the locale's character set.
@@ -54,6 +56,13 @@ check 0 "velunar-cli $version$nl" "" "$@" "$program" --version
 check 0 - "" "$@" "$program" --help
 grep -q "用法：velunar-cli harvest 吧名 --pages 页数" "$dir/out" ||
   { echo "FAILED: --help does not show the usage"; failures=$((failures + 1)); }
+results=$(cd "$(dirname "$window")" && pwd)/tieba.txt
+if [ "$system" = windows ]; then results=Z:$(printf '%s' "$results" | tr / '\\'); fi
+tr -d '\r' <"$dir/out" | grep -qxF "结果文件：$results" || {
+  echo "FAILED: --help does not name the window's results file $results:"
+  tail -n 1 "$dir/out"
+  failures=$((failures + 1))
+}
 check 2 "" "velunar-cli：缺少命令$nl" "$@" "$program"
 check 2 "" "velunar-cli：--pages 要一个从1起的整数，不是 \"0\"$nl" \
   "$@" "$program" harvest 音乐 --pages 0

@@ -2,14 +2,13 @@
 
 #include <string_view>
 
+#include "base/text_ops.h"
+
 namespace velunar::platform {
 namespace {
 
 std::string_view Trimmed(std::string_view s) {
-  const auto first = s.find_first_not_of(" \t\r\n");
-  if (first == std::string_view::npos) return {};
-  const auto last = s.find_last_not_of(" \t\r\n");
-  return s.substr(first, last - first + 1);
+  return TrimAscii(s, " \t\r\n");
 }
 
 // The value of the Exec key in the [Desktop Entry] group, with the escapes of a string

@@ -305,7 +305,12 @@ std::error_code MoveAside(const std::string& path, std::string& movedTo) {
   const std::string extension = stem.size() == name.size() ? "" : name.substr(stem.size());
   const std::string folder = path.substr(0, path.size() - name.size());
   for (int n = 1; n < 1000; ++n) {
-    movedTo = folder + stem + ".old" + (n > 1 ? "-" + std::to_string(n) : "") + extension;
+    movedTo = folder + stem + ".old";
+    if (n > 1) {
+      movedTo += '-';
+      movedTo += std::to_string(n);
+    }
+    movedTo += extension;
     if (::renameat2(AT_FDCWD, path.c_str(), AT_FDCWD, movedTo.c_str(), RENAME_NOREPLACE) == 0) {
       SyncDirectory(path);
       return {};

@@ -94,8 +94,10 @@ std::size_t SizeOf(HANDLE file) {
 // the target's place with its attributes.
 Handle CreateTemporaryBeside(const std::wstring& target, std::wstring& tempPath) {
   const std::string full = windows::Narrow(target);
-  const std::wstring prefix =
-      windows::Wide(path::Join(path::DirectoryOf(full), "." + path::BaseName(full) + "."));
+  std::string name = ".";
+  name += path::BaseName(full);
+  name += '.';
+  const std::wstring prefix = windows::Wide(path::Join(path::DirectoryOf(full), name));
   std::random_device seed;
   std::mt19937_64 random(seed());
   for (int attempt = 0; attempt < 100; ++attempt) {
@@ -268,7 +270,12 @@ std::error_code MoveAside(const std::string& path, std::string& movedTo) {
   const std::string folder = path.substr(0, path.size() - name.size());
   DWORD error = ERROR_FILE_EXISTS;
   for (int n = 1; n < 1000; ++n) {
-    movedTo = folder + stem + ".old" + (n > 1 ? "-" + std::to_string(n) : "") + extension;
+    movedTo = folder + stem + ".old";
+    if (n > 1) {
+      movedTo += '-';
+      movedTo += std::to_string(n);
+    }
+    movedTo += extension;
     // Without MOVEFILE_REPLACE_EXISTING a file under the new name stays as it is.
     if (MoveFileExW(from.c_str(), LongPath(movedTo).c_str(), MOVEFILE_WRITE_THROUGH)) return {};
     error = GetLastError();
