@@ -66,17 +66,19 @@ void Print(const Figure& figure) {
   std::fflush(stdout);
 }
 
-// Seconds to make the window, show it and let it paint; the window goes to `opened`, so
-// that its destruction stays out of the timing.
-double OpenSeconds(const Settings& settings, Transport& pages,
-                   std::vector<std::unique_ptr<win32::MainWindow>>& opened) {
+// Seconds to make the window, show it and let it paint. Its destruction, and whatever it
+// left queued (Scintilla wraps the lines it does not show in idle time), stay out of the
+// timing and out of the next window's.
+double OpenSeconds(const Settings& settings, Transport& pages) {
   const auto start = std::chrono::steady_clock::now();
   auto window = std::make_unique<win32::MainWindow>(settings, pages);
   window->Show();
   UpdateWindow(window->Handle());
   window->HandlePendingInput();
   const auto end = std::chrono::steady_clock::now();
-  opened.push_back(std::move(window));
+  window.reset();
+  MSG message;
+  while (PeekMessageW(&message, nullptr, 0, 0, PM_REMOVE)) DispatchMessageW(&message);
   return std::chrono::duration<double>(end - start).count();
 }
 
@@ -94,14 +96,12 @@ Figure StartFigure(const std::string& name, std::size_t bytes, int rounds,
   test::NoPages pages;
   const Settings loaded = BenchSettings(withFile);
   const Settings empty = BenchSettings(withoutFile);
-  std::vector<std::unique_ptr<win32::MainWindow>> opened;
-  OpenSeconds(empty, pages, opened);  // first-use costs stay out of both sides
+  OpenSeconds(empty, pages);  // first-use costs stay out of both sides
   std::vector<double> withTimes;
   std::vector<double> withoutTimes;
   for (int round = 0; round < rounds; ++round) {
-    withTimes.push_back(OpenSeconds(loaded, pages, opened));
-    withoutTimes.push_back(OpenSeconds(empty, pages, opened));
-    opened.clear();
+    withTimes.push_back(OpenSeconds(loaded, pages));
+    withoutTimes.push_back(OpenSeconds(empty, pages));
   }
   return {name, Median(withTimes) / Median(withoutTimes), goal};
 }
