@@ -132,6 +132,20 @@ LRESULT CALLBACK BoxProc(HWND box, UINT message, WPARAM wParam, LPARAM lParam, U
       // the rest act through their keys.
       if (wParam < 0x20 || wParam == 0x7F) return 0;
       break;
+    case WM_SETTEXT:
+    case EM_REPLACESEL: {
+      // Scintilla reads these texts as bytes of its UTF-8; an edit box's callers send UTF-16.
+      const auto* wide = reinterpret_cast<const char16_t*>(lParam);
+      const std::string utf8 = wide == nullptr ? std::string() : FromUtf16(wide, Charset::kUtf8);
+      const bool replaced = message == WM_SETTEXT;
+      DefSubclassProc(box, replaced ? SCI_SETTEXT : SCI_REPLACESEL, 0,
+                      reinterpret_cast<LPARAM>(utf8.c_str()));
+      // As in an edit box: a new text, or a replacement that is not to be undone, leaves
+      // nothing to undo.
+      if (replaced || wParam == FALSE) Send(box, SCI_EMPTYUNDOBUFFER);
+      KeepScrollBarShown(box);
+      return replaced ? TRUE : 0;
+    }
     case WM_SETFONT:
       SetWindowSubclass(box, BoxProc, id, static_cast<DWORD_PTR>(wParam));
       UseFont(box, reinterpret_cast<HFONT>(wParam));

@@ -224,6 +224,20 @@ TEST(MainWindow, TheResultsBoxTakesNoZeroCharacter) {
   EXPECT_EQ(window.Results(), "abc");
 }
 
+// Text put in by other programs' messages (as by a drop) is kept as the box keeps all text:
+// what the box shows is what it saves.
+TEST(MainWindow, TextPutInTheResultsBoxByMessagesKeepsTheLineBreakRule) {
+  WindowUnderTest t;
+  MainWindow& window = t.OpenShown();
+  const HWND box = t.Find(L"编辑框2");
+  SetWindowTextW(box, L"a\u2028b\rc\nd");
+  EXPECT_EQ(WindowText(box), L"a\r\nb\r\nc\r\nd");
+  SendMessageW(box, EM_SETSEL, 1, 1);
+  SendMessageW(box, EM_REPLACESEL, TRUE, reinterpret_cast<LPARAM>(L"\uFDD0x\u2029"));
+  EXPECT_EQ(WindowText(box), L"a\r\nx\r\n\r\nb\r\nc\r\nd");
+  EXPECT_EQ(window.Results(), "a\r\nx\r\n\r\nb\r\nc\r\nd");
+}
+
 // Keys an editor has and a plain box has not (duplicate, cut or transpose a line, change
 // case, overtype) do nothing, and no typed control character goes in.
 TEST(MainWindow, TheResultsBoxHasOnlyThePlainBoxKeys) {
