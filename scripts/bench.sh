@@ -14,16 +14,16 @@ QT_QPA_PLATFORM=offscreen build-bench/bench/velunar_bench
 
 windows=build-windows
 if [ ! -f "$windows/build.ninja" ]; then
-  echo "no Windows build in $windows/ (scripts/build-windows.sh): the Win32 figure is skipped"
+  echo "no Windows build in $windows/ (scripts/build-windows.sh): the Win32 figures are skipped"
   exit 0
 fi
 if ! cmake --build "$windows" --target velunar_win32_bench; then
-  echo "the Win32 figure's program did not build"
+  echo "the Win32 figures' program did not build"
   exit 0
 fi
 . scripts/lib/display.sh
 state=$(mktemp -d)
 trap 'stop_display "$state/display"; rm -rf "$state"' EXIT
-start_display "$state/display" || { echo "no display for the Win32 figure"; exit 0; }
+start_display "$state/display" || { echo "no display for the Win32 figures"; exit 0; }
 cmake/wine-run.sh "$PWD/$windows/wineprefix-bench" "$windows/bench/win32/velunar_win32_bench.exe" |
-  tr -d '\r' || echo "the Win32 figure failed"
+  tr -d '\r' || echo "the Win32 figures failed"

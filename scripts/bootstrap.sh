@@ -27,7 +27,7 @@ fi
 shift
 
 scripts/install-missing.sh \
-  cmake ninja-build pkg-config dpkg-dev \
+  cmake ninja-build pkg-config dpkg-dev make \
   g++-mingw-w64-x86-64-posix libz-mingw-w64-dev wine64 xvfb googletest rapidjson-dev \
   "$@"
 

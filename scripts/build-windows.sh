@@ -4,7 +4,7 @@
 #
 # Installs the cross compiler, wine and RapidJSON when missing and makes sure apt-get source
 # works (scripts/bootstrap.sh --windows), builds the libraries the program links (PCRE2,
-# libcurl with Schannel, GoogleTest) from Debian's source packages into
+# libcurl with Schannel, Scintilla, GoogleTest) from Debian's source packages into
 # WINDOWS_BUILD_DIR/deps/ once (or into WINDOWS_DEPS_DIR, which other builds may share), then
 # configures the CMake preset "windows" there and builds the project with the tests (run
 # them with ctest, under wine). Nothing comes from anywhere but the machine's Debian
@@ -87,6 +87,24 @@ cross_build curl "$src" \
   -DCURL_CA_BUNDLE=none -DCURL_CA_PATH=none -DENABLE_MANUAL=OFF
 
 cross_build googletest /usr/src/googletest -DBUILD_GMOCK=ON -Dgtest_disable_pthreads=OFF
+
+# The results box: Scintilla's own Win32 control, from the source package of SciTE, which
+# carries it whole; its makefile builds the static library for mingw-w64 as it is.
+if [ ! -f "$prefix/.scintilla.done" ]; then
+  source_package scite
+  echo "Building scintilla for Windows from $(basename "$src")"
+  log=$deps/build-scintilla.log
+  if ! make -C "$src/scintilla/win32" -j "$(nproc)" CXX=x86_64-w64-mingw32-g++-posix \
+    AR=x86_64-w64-mingw32-ar RANLIB=x86_64-w64-mingw32-ranlib ../bin/libscintilla.a >"$log" 2>&1; then
+    tail -n 40 "$log" >&2
+    echo "Building scintilla failed; the whole log is $log" >&2
+    exit 1
+  fi
+  mkdir -p "$prefix/include/scintilla" "$prefix/lib"
+  cp "$src/scintilla/include/"*.h "$prefix/include/scintilla/"
+  cp "$src/scintilla/bin/libscintilla.a" "$prefix/lib/"
+  touch "$prefix/.scintilla.done"
+fi
 
 # The loopback test server: Debian's libcpp-httplib-dev splits cpp-httplib into a header
 # and a Linux shared library, so the Windows tests take the whole single header from the

@@ -9,8 +9,9 @@
 #     the message box;
 #  3. compares the requests the server received and tieba.txt with the bytes the window
 #     tests expect, and looks for the file manager's window on that folder;
-#  4. starts the exe again, moves tieba.txt aside, clicks 保存 and finds the same bytes
-#     written back (the file was loaded into the box at the start).
+#  4. starts the exe again, moves tieba.txt aside, clicks 保存, answers 覆盖 to the question
+#     that a file changed since it was read brings, and finds the same bytes written back
+#     (the file was loaded into the box at the start).
 # A screenshot of the window after the harvest goes to the build folder. Not part of
 # scripts/test.sh: it builds the program a second time and takes a few minutes.
 set -euo pipefail
@@ -152,6 +153,12 @@ wait_for 30 "the window to close" sh -c "! xdotool search --onlyvisible --name '
 start_program
 mv "$folder/tieba.txt" "$work/tieba.first"
 click 保存 432 64
+# The file is gone since the program read it, so 保存 asks first: Shift+Tab reaches 覆盖.
+wait_for 30 "the question before overwriting" xdotool search --onlyvisible --name '^信息：$'
+sleep 0.5
+xdotool windowactivate --sync "$(xdotool search --onlyvisible --name '^信息：$' | head -1)" \
+  key shift+Tab Return
+sleep 2
 answer 信息：
 cmp "$folder/tieba.txt" "$work/tieba.first" || fail "the second save wrote other bytes"
 xdotool windowactivate --sync "$window" key Escape

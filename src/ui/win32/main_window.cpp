@@ -128,6 +128,8 @@ void MainWindow::BuildControls() {
       const Link link = spec.role == ControlRole::kContactLink ? Link::Contact : Link::WebSite;
       control = CreateHyperlinkBox(window_, id, caption.c_str(), place,
                                    [this, link] { return commands_.OnLinkClicked(link); });
+    } else if (spec.kind == ControlKind::kBox) {
+      control = CreateResultsBox(window_, id, place);
     } else {
       const wchar_t* windowClass = L"STATIC";
       DWORD style = WS_CHILD | WS_VISIBLE;
@@ -142,16 +144,11 @@ void MainWindow::BuildControls() {
           style |= WS_TABSTOP | ES_LEFT | ES_AUTOHSCROLL;
           exStyle = WS_EX_CLIENTEDGE;
           break;
-        case ControlKind::kBox:
-          windowClass = L"EDIT";
-          style |=
-              WS_TABSTOP | WS_VSCROLL | ES_LEFT | ES_MULTILINE | ES_AUTOVSCROLL | ES_WANTRETURN;
-          exStyle = WS_EX_CLIENTEDGE;
-          break;
         case ControlKind::kButton:
           windowClass = L"BUTTON";
           style |= WS_TABSTOP | BS_PUSHBUTTON | BS_CENTER | BS_VCENTER | BS_MULTILINE;
           break;
+        case ControlKind::kBox:
         case ControlKind::kLink:
           break;
       }
@@ -159,11 +156,8 @@ void MainWindow::BuildControls() {
           CreateWindowExW(exStyle, windowClass, caption.c_str(), style, place.left, place.top,
                           place.right - place.left, place.bottom - place.top, window_,
                           reinterpret_cast<HMENU>(static_cast<INT_PTR>(id)), instance, nullptr);
-      // Edit boxes hold as much as the system allows.
-      if (spec.kind == ControlKind::kLine || spec.kind == ControlKind::kBox) {
-        SendMessageW(control, EM_SETLIMITTEXT, 0, 0);
-      }
-      if (spec.kind == ControlKind::kBox) KeepLineBreaksOnPaste(control);
+      // The line holds as much as the system allows.
+      if (spec.kind == ControlKind::kLine) SendMessageW(control, EM_SETLIMITTEXT, 0, 0);
     }
     SendMessageW(control, WM_SETFONT, font, FALSE);
   }
@@ -281,6 +275,13 @@ LRESULT MainWindow::OnMessage(UINT message, WPARAM wParam, LPARAM lParam) {
       }
       break;
     }
+    case WM_NOTIFY:
+      if (const HWND box = Control(ControlRole::kResults);
+          reinterpret_cast<const NMHDR*>(lParam)->hwndFrom == box) {
+        OnResultsBoxNotify(box, lParam);
+        return 0;
+      }
+      break;
     case kShownMessage:
       commands_.OnMainWindowShown();
       return 0;
@@ -334,30 +335,19 @@ Text MainWindow::ForumName() {
 }
 
 Text MainWindow::Results() {
-  return closed_ ? Text() : FromBoxWide(WindowText(Control(ControlRole::kResults)));
+  return closed_ ? Text() : ResultsBoxText(Control(ControlRole::kResults));
 }
 
 void MainWindow::SetResults(const Text& text) {
   if (closed_) return;
-  const HWND box = Control(ControlRole::kResults);
-  SetWindowTextW(box, ToBoxWide(text).c_str());
-  SendMessageW(box, EM_EMPTYUNDOBUFFER, 0, 0);
+  SetResultsBoxText(Control(ControlRole::kResults), text);
   resultsEdits_.OnReplaced();
 }
 
 Text MainWindow::AppendResults(const Text& text) {
-  const std::wstring piece = ToBoxWide(text);
-  if (closed_) return FromWide(piece);
-  const HWND box = Control(ControlRole::kResults);
-  const int end = GetWindowTextLengthW(box);
-  resultsEdits_.Appending([&] {
-    SendMessageW(box, EM_SETSEL, end, end);
-    SendMessageW(box, EM_REPLACESEL, FALSE, reinterpret_cast<LPARAM>(piece.c_str()));
-  });
-  // Nothing before the append can be undone into a state the program never saw.
-  SendMessageW(box, EM_EMPTYUNDOBUFFER, 0, 0);
-  SendMessageW(box, EM_SCROLLCARET, 0, 0);
-  return FromWide(piece);
+  if (closed_) return AsResultsBoxKeepsIt(text);
+  return resultsEdits_.Appending(
+      [&] { return AppendToResultsBox(Control(ControlRole::kResults), text); });
 }
 
 void MainWindow::SetProgress(const Text& caption) {

@@ -1,6 +1,5 @@
 #include "ui/win32/wide_text.h"
 
-#include "app/line_breaks.h"
 #include "base/charset.h"
 
 namespace velunar::win32 {
@@ -22,18 +21,6 @@ std::wstring ToWide(std::u16string_view text) {
 
 std::u16string_view AsUtf16(std::wstring_view text) {
   return {reinterpret_cast<const char16_t*>(text.data()), text.size()};
-}
-
-std::wstring WithBoxLineBreaks(std::wstring_view text) {
-  return ToWide(WithCrLfLineBreaks(AsUtf16(text)));
-}
-
-std::wstring ToBoxWide(std::string_view text) {
-  return WithBoxLineBreaks(ToWide(text));
-}
-
-Text FromBoxWide(std::wstring_view text) {
-  return FromWide(WithBoxLineBreaks(text));
 }
 
 std::wstring WindowText(HWND window) {

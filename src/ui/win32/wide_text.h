@@ -17,12 +17,6 @@ Text FromWide(std::wstring_view text);
 std::wstring ToWide(std::u16string_view text);
 std::u16string_view AsUtf16(std::wstring_view text);
 
-// Text as the results box holds it, and the box's text as the program reads it: every
-// line break as CR LF (app/line_breaks.h).
-std::wstring WithBoxLineBreaks(std::wstring_view text);
-std::wstring ToBoxWide(std::string_view text);
-Text FromBoxWide(std::wstring_view text);
-
 // The window's whole text.
 std::wstring WindowText(HWND window);
 

@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "ui/win32/hyperlink_box.h"
+#include "ui/win32/results_box.h"
 #include "ui/win32/window_test_support.h"
 
 namespace velunar {
@@ -24,12 +25,15 @@ using test::WindowUnderTest;
 using win32::MainWindow;
 using win32::WindowText;
 
+std::wstring Lowercase(std::wstring text) {
+  for (wchar_t& c : text) c = static_cast<wchar_t>(towlower(c));
+  return text;
+}
+
 std::wstring ClassOf(HWND window) {
   wchar_t name[64] = {};
   GetClassNameW(window, name, 64);
-  std::wstring lower(name);
-  for (wchar_t& c : lower) c = static_cast<wchar_t>(towlower(c));
-  return lower;
+  return Lowercase(name);
 }
 
 LONG_PTR StyleOf(HWND window) {
@@ -74,7 +78,8 @@ TEST(MainWindow, HasItsNineControlsInPlace) {
       {L"超级链接框2", kLink, 128, 336, 160, 24, L"联系QQ"},
       {L"超级链接框1", kLink, 336, 336, 160, 24, L"我的网站"},
   };
-  const wchar_t* const classes[] = {L"static", L"edit", L"button", L"edit", L"velunarhyperlinkbox"};
+  const std::wstring classes[] = {L"static", L"edit", L"button", Lowercase(win32::kResultsBoxClass),
+                                  L"velunarhyperlinkbox"};
   WindowUnderTest t;
   t.OpenShown();
   const HFONT guiFont = static_cast<HFONT>(GetStockObject(DEFAULT_GUI_FONT));
@@ -217,6 +222,41 @@ TEST(MainWindow, TheResultsBoxTakesNoZeroCharacter) {
   SendMessageW(box, WM_PASTE, 0, 0);
   EXPECT_EQ(GetWindowTextLengthW(box), 3);
   EXPECT_EQ(window.Results(), "abc");
+}
+
+// Text put in by other programs' messages (as by a drop) is kept as the box keeps all text:
+// what the box shows is what it saves.
+TEST(MainWindow, TextPutInTheResultsBoxByMessagesKeepsTheLineBreakRule) {
+  WindowUnderTest t;
+  MainWindow& window = t.OpenShown();
+  const HWND box = t.Find(L"编辑框2");
+  SetWindowTextW(box, L"a\u2028b\rc\nd");
+  EXPECT_EQ(WindowText(box), L"a\r\nb\r\nc\r\nd");
+  SendMessageW(box, EM_SETSEL, 1, 1);
+  SendMessageW(box, EM_REPLACESEL, TRUE, reinterpret_cast<LPARAM>(L"\uFDD0x\u2029"));
+  EXPECT_EQ(WindowText(box), L"a\r\nx\r\n\r\nb\r\nc\r\nd");
+  EXPECT_EQ(window.Results(), "a\r\nx\r\n\r\nb\r\nc\r\nd");
+}
+
+// Keys an editor has and a plain box has not (duplicate, cut or transpose a line, change
+// case, overtype) do nothing, and no typed control character goes in.
+TEST(MainWindow, TheResultsBoxHasOnlyThePlainBoxKeys) {
+  WindowUnderTest t;
+  MainWindow& window = t.OpenShown();
+  const HWND box = t.Find(L"编辑框2");
+  SetFocus(box);
+  TypeText(window, L"ab");
+  const WORD editorKeys[] = {'D', 'L', 'T', 'U', 'B', 'E'};
+  for (const WORD key : editorKeys) TypeKey(window, key, VK_CONTROL);
+  TypeKey(window, VK_INSERT);
+  TypeKey(window, VK_LEFT);
+  TypeText(window, L"c");
+  EXPECT_EQ(window.Results(), "acb");
+  TypeKey(window, 'Z', VK_CONTROL);
+  EXPECT_EQ(window.Results(), "ab");
+  TypeKey(window, 'A', VK_CONTROL);
+  TypeKey(window, VK_DELETE);
+  EXPECT_EQ(window.Results(), "");
 }
 
 TEST(MainWindow, AppendedTextGoesAtTheEndWithTheCaretAfterItAndNoUndo) {
