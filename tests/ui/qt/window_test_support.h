@@ -22,8 +22,7 @@
 #include "app/settings.h"
 #include "support/no_pages.h"
 #include "support/pages.h"
-#include "support/recorder.h"
-#include "support/temp_dir.h"
+#include "support/window_test_place.h"
 #include "ui/qt/main_window.h"
 
 namespace velunar::test {
@@ -148,30 +147,10 @@ inline ModalAnswerer::Step CancelInput() {
   };
 }
 
-// A MainWindow over a temporary program directory (its name holds a space) with
-// recorders as file manager and address opener.
-struct WindowUnderTest {
-  TempDir root;
-  TempDir tools;
-  std::string programDir = root / "program dir";
-  Recorder fileManager{tools / "file-manager"};
-  Recorder opener{tools / "opener"};
+// A MainWindow in the window tests' place.
+struct WindowUnderTest : WindowTestPlace {
   NoPages pages;
-  Settings settings;
   std::unique_ptr<MainWindow> window;
-
-  WindowUnderTest() {
-    std::filesystem::create_directory(programDir);
-    settings.resultsDir = programDir;
-    settings.forumHost = "127.0.0.1:9";
-    settings.clientApiUrl = test::kClosedClientApiUrl;
-    settings.contactUrl = "http://127.0.0.1:9/contact?uin=1&x=y";
-    settings.websiteUrl = "http://127.0.0.1:9/site";
-    settings.fileManagerCommand = fileManager.Command();
-    settings.urlOpenerCommand = opener.Command();
-  }
-
-  std::string ResultsFile() const { return settings.ResultsFilePath(); }
 
   MainWindow& Open() {
     window = std::make_unique<MainWindow>(settings, pages);
