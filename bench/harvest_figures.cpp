@@ -292,14 +292,42 @@ std::size_t OnBareBody(char* data, std::size_t size, std::size_t count, void* us
   return size * count;
 }
 
+// One curl handle making `requests` in turn, each on a connection of its own;
+// `prepare(curl, request)` sets a request up and gives the header list it sent. Gives the
+// bytes received.
+template <class Request, class Prepare>
+std::size_t EachOnAConnection(const std::vector<Request>& requests, Prepare&& prepare) {
+  CURL* curl = curl_easy_init();
+  if (curl == nullptr) throw std::runtime_error("curl_easy_init");
+  std::string body;
+  std::size_t total = 0;
+  curl_easy_setopt(curl, CURLOPT_WRITEFUNCTION, &OnBareBody);
+  curl_easy_setopt(curl, CURLOPT_WRITEDATA, &body);
+  curl_easy_setopt(curl, CURLOPT_PROXY, "");
+  curl_easy_setopt(curl, CURLOPT_FORBID_REUSE, 1L);
+  for (const Request& request : requests) {
+    body.clear();
+    curl_slist* headers = prepare(curl, request);
+    curl_easy_perform(curl);
+    curl_slist_free_all(headers);
+    total += body.size();
+  }
+  curl_easy_cleanup(curl);
+  return total;
+}
+
+// `list` with `headers` appended.
+curl_slist* HeaderList(curl_slist* list, const std::vector<std::string>& headers) {
+  for (const std::string& header : headers) list = curl_slist_append(list, header.c_str());
+  return list;
+}
+
 }  // namespace
 
 std::size_t BareFetch(const std::vector<std::string>& urls, const FetchWay& way) {
   CURL* curl = curl_easy_init();
   if (curl == nullptr) throw std::runtime_error("curl_easy_init");
-  curl_slist* headers = nullptr;
-  for (const std::string& header : way.headers)
-    headers = curl_slist_append(headers, header.c_str());
+  curl_slist* headers = HeaderList(nullptr, way.headers);
   std::string body;
   std::size_t total = 0;
   curl_easy_setopt(curl, CURLOPT_WRITEFUNCTION, &OnBareBody);
@@ -322,58 +350,29 @@ std::size_t BareFetch(const std::vector<std::string>& urls, const FetchWay& way)
 }
 
 std::size_t BarePosts(const std::vector<platform::HttpPost>& posts) {
-  CURL* curl = curl_easy_init();
-  if (curl == nullptr) throw std::runtime_error("curl_easy_init");
-  std::string body;
-  std::size_t total = 0;
-  curl_easy_setopt(curl, CURLOPT_WRITEFUNCTION, &OnBareBody);
-  curl_easy_setopt(curl, CURLOPT_WRITEDATA, &body);
-  curl_easy_setopt(curl, CURLOPT_PROXY, "");
-  curl_easy_setopt(curl, CURLOPT_FORBID_REUSE, 1L);
-  for (const platform::HttpPost& post : posts) {
+  return EachOnAConnection(posts, [](CURL* curl, const platform::HttpPost& post) {
     // The program's headers and the gzip it takes; none of curl's own.
-    curl_slist* headers = curl_slist_append(nullptr, "Accept-Encoding: gzip");
-    for (const std::string& header : post.headers)
-      headers = curl_slist_append(headers, header.c_str());
+    curl_slist* headers =
+        HeaderList(curl_slist_append(nullptr, "Accept-Encoding: gzip"), post.headers);
     headers = curl_slist_append(headers, "Accept:");
     headers = curl_slist_append(headers, "Expect:");
-    body.clear();
     curl_easy_setopt(curl, CURLOPT_URL, post.url.c_str());
     curl_easy_setopt(curl, CURLOPT_HTTPHEADER, headers);
     curl_easy_setopt(curl, CURLOPT_POSTFIELDSIZE, static_cast<long>(post.body.size()));
     curl_easy_setopt(curl, CURLOPT_POSTFIELDS, post.body.data());
-    curl_easy_perform(curl);
-    curl_slist_free_all(headers);
-    total += body.size();
-  }
-  curl_easy_cleanup(curl);
-  return total;
+    return headers;
+  });
 }
 
 std::size_t BareBrowserGets(const std::vector<platform::HttpBrowserGet>& gets) {
-  CURL* curl = curl_easy_init();
-  if (curl == nullptr) throw std::runtime_error("curl_easy_init");
-  std::string body;
-  std::size_t total = 0;
-  curl_easy_setopt(curl, CURLOPT_WRITEFUNCTION, &OnBareBody);
-  curl_easy_setopt(curl, CURLOPT_WRITEDATA, &body);
-  curl_easy_setopt(curl, CURLOPT_PROXY, "");
-  curl_easy_setopt(curl, CURLOPT_FORBID_REUSE, 1L);
-  curl_easy_setopt(curl, CURLOPT_HTTP_VERSION, static_cast<long>(CURL_HTTP_VERSION_1_1));
-  curl_easy_setopt(curl, CURLOPT_ACCEPT_ENCODING, "gzip");
-  for (const platform::HttpBrowserGet& get : gets) {
-    curl_slist* headers = nullptr;
-    for (const std::string& header : get.headers)
-      headers = curl_slist_append(headers, header.c_str());
-    body.clear();
+  return EachOnAConnection(gets, [](CURL* curl, const platform::HttpBrowserGet& get) {
+    curl_slist* headers = HeaderList(nullptr, get.headers);
+    curl_easy_setopt(curl, CURLOPT_HTTP_VERSION, static_cast<long>(CURL_HTTP_VERSION_1_1));
+    curl_easy_setopt(curl, CURLOPT_ACCEPT_ENCODING, "gzip");
     curl_easy_setopt(curl, CURLOPT_URL, get.url.c_str());
     curl_easy_setopt(curl, CURLOPT_HTTPHEADER, headers);
-    curl_easy_perform(curl);
-    curl_slist_free_all(headers);
-    total += body.size();
-  }
-  curl_easy_cleanup(curl);
-  return total;
+    return headers;
+  });
 }
 
 std::vector<std::string> ProgramHeaders(PageServer& server) {

@@ -16,7 +16,6 @@ constexpr const char* kClientVersion = "12.64.1.1";
 constexpr std::int32_t kAndroidClient = 2;
 // By last reply, the web page's order (since March 2026; 5 now gives an empty list).
 constexpr std::int32_t kSortByLastReply = 6;
-constexpr std::size_t kMaxAnswerBytes = 32 * 1024 * 1024;
 constexpr std::string_view kBoundaryBase = "velunar-part-7d1f3a";
 
 // A boundary that the part does not hold, so the part cannot end early.
@@ -59,7 +58,7 @@ platform::HttpPost ClientApiRequest(const std::string& url, const PageQuery& que
   post.body = "--" + boundary +
               "\r\nContent-Disposition: form-data; name=\"data\"; filename=\"file\"\r\n\r\n" +
               encoded + "\r\n--" + boundary + "--\r\n";
-  post.maxBodyBytes = kMaxAnswerBytes;
+  post.maxBodyBytes = platform::kMaxBodyBytes;
   return post;
 }
 

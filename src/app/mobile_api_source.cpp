@@ -12,8 +12,6 @@ namespace {
 
 using Clock = std::chrono::steady_clock;
 
-constexpr std::size_t kMaxAnswerBytes = 32 * 1024 * 1024;
-
 // The front servers' answer to a burst of requests.
 bool IsBurstRefusal(const platform::HttpResponse& response) {
   return response.failure == platform::HttpFailure::kNone && response.status == 403 &&
@@ -38,7 +36,7 @@ platform::HttpBrowserGet MobileApiRequest(const std::string& url, const PageQuer
       "User-Agent: Mozilla/5.0 (iPhone; CPU iPhone OS 16_6 like Mac OS X) AppleWebKit/605.1.15 "
       "(KHTML, like Gecko) Version/16.6 Mobile/15E148 Safari/604.1",
       "Referer: https://tieba.baidu.com/", "Accept: application/json"};
-  get.maxBodyBytes = kMaxAnswerBytes;
+  get.maxBodyBytes = platform::kMaxBodyBytes;
   return get;
 }
 

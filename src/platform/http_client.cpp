@@ -327,8 +327,7 @@ struct HttpClient::Impl {
   bool busy = false;
   // The header lists outlive the easy handles that point at them.
   HeaderList getHeaders;
-  HeaderList browserHeaders;
-  HeaderList pendingHeaders;  // the browser list before the last, until the handle lets go
+  HeaderList browserHeaders;  // the last BrowserGet's, which the handle may still point at
   HeaderList postHeaders;
   EasyHandle getEasy;   // with the cookie engine, for both forms of GET
   EasyHandle postEasy;  // without one, so it cannot send a cookie
@@ -435,29 +434,14 @@ struct HttpClient::Impl {
   }
 
   GetForm WebPageForm() const {
-    return {CURL_HTTP_VERSION_1_0, kUserAgent, getHeaders.get(), nullptr, kMaxGetBodyBytes};
-  }
-
-  // The browser's form for `get`; false when curl could not make its header list.
-  bool BrowserForm(const HttpBrowserGet& get, GetForm& form) {
-    std::vector<std::string> lines = get.headers;
-    lines.emplace_back("Authorization:");
-    HeaderList list = MakeHeaderList(lines);
-    if (!list) return false;
-    form = {CURL_HTTP_VERSION_1_1, nullptr, list.get(), "gzip", get.maxBodyBytes};
-    // The handle points at the old list until the form is applied; it goes after that.
-    std::swap(browserHeaders, list);
-    pendingHeaders = std::move(list);
-    return true;
+    return {CURL_HTTP_VERSION_1_0, kUserAgent, getHeaders.get(), nullptr, kMaxBodyBytes};
   }
 
   HttpResponse DoGet(const std::string& url, Pace& pace, const GetForm& form) {
     HttpResponse response;
     std::optional<Address> address = HttpAddress(url);
     response.finalUrl = address ? address->url : url;
-    const bool applied = address && Ready() && ApplyGetForm(getEasy.get(), form);
-    pendingHeaders.reset();
-    if (!applied) {
+    if (!address || !Ready() || !ApplyGetForm(getEasy.get(), form)) {
       response.failure = HttpFailure::kConnect;
       return response;
     }
@@ -545,14 +529,20 @@ HttpResponse HttpClient::Get(const std::string& url, const std::function<bool()>
 HttpResponse HttpClient::BrowserGet(const HttpBrowserGet& get,
                                     const std::function<bool()>& keepWaiting) {
   return impl_->Request(keepWaiting, [&](Pace& pace) {
-    GetForm form{};
-    if (!impl_->BrowserForm(get, form)) {
+    std::vector<std::string> lines = get.headers;
+    lines.emplace_back("Authorization:");
+    HeaderList list = MakeHeaderList(lines);
+    if (!list) {
       HttpResponse response;
       response.finalUrl = get.url;
       response.failure = HttpFailure::kConnect;
       return response;
     }
-    return impl_->DoGet(get.url, pace, form);
+    HttpResponse response = impl_->DoGet(
+        get.url, pace, {CURL_HTTP_VERSION_1_1, nullptr, list.get(), "gzip", get.maxBodyBytes});
+    // Kept until the next GET points the handle at a list of its own.
+    impl_->browserHeaders = std::move(list);
+    return response;
   });
 }
 

@@ -72,9 +72,10 @@ struct HttpPost {
   std::size_t maxBodyBytes = 0;
 };
 
-// The most a Get reads of a body; a larger one ends the request with kTooLarge, keeping
-// its first kMaxGetBodyBytes bytes.
-inline constexpr std::size_t kMaxGetBodyBytes = 32 * 1024 * 1024;
+// The most the program takes of any answer: a Get stops there, and its sources ask the
+// other kinds of request to (their maxBodyBytes). A larger body ends the request with
+// kTooLarge, keeping its first kMaxBodyBytes bytes.
+inline constexpr std::size_t kMaxBodyBytes = 32 * 1024 * 1024;
 
 // A GET as a browser makes it: what the forum's mobile-web JSON call needs.
 struct HttpBrowserGet {

@@ -45,4 +45,19 @@ std::string BaseName(std::string_view path, Style style) {
   return std::string(last == std::string_view::npos ? path : path.substr(last + 1));
 }
 
+std::string KeptAsideName(std::string_view path, int n, Style style) {
+  const std::string name = BaseName(path, style);
+  const std::size_t dot = name.rfind('.');
+  const std::size_t stemEnd = dot == std::string::npos || dot == 0 ? name.size() : dot;
+  std::string kept(path.substr(0, path.size() - name.size()));
+  kept += name.substr(0, stemEnd);
+  kept += ".old";
+  if (n > 1) {
+    kept += '-';
+    kept += std::to_string(n);
+  }
+  kept += name.substr(stemEnd);
+  return kept;
+}
+
 }  // namespace velunar::platform::path

@@ -34,4 +34,8 @@ std::string DirectoryOf(std::string_view path, Style style = Style::kNative);
 // What follows the last separator of `path`; a bare name is its own base name.
 std::string BaseName(std::string_view path, Style style = Style::kNative);
 
+// The `n`th name (from 1) a file at `path` is kept aside under, in the same folder:
+// "tieba.old.txt", then "tieba.old-2.txt" and on.
+std::string KeptAsideName(std::string_view path, int n, Style style = Style::kNative);
+
 }  // namespace velunar::platform::path

@@ -276,7 +276,7 @@ TEST(HttpClientTest, AnEndlessPageEndsAtTheSizeLimitWithWhatArrived) {
   const HttpResponse response = client.Get(server.Url("/endless"));
   EXPECT_EQ(response.failure, HttpFailure::kTooLarge);
   EXPECT_EQ(response.status, 200);
-  EXPECT_EQ(response.body.size(), kMaxGetBodyBytes);
+  EXPECT_EQ(response.body.size(), kMaxBodyBytes);
   EXPECT_EQ(response.body.find_first_not_of('x'), std::string::npos);
   // The client goes on with the next request.
   EXPECT_EQ(client.Get(server.Url("/page")).body, "page");

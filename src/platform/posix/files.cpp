@@ -299,18 +299,8 @@ std::error_code MoveAside(const std::string& path, std::string& movedTo) {
   if (::lstat(path.c_str(), &st) != 0) return Errno(errno);
   if (S_ISDIR(st.st_mode)) return Errno(EISDIR);
   if (!S_ISREG(st.st_mode) && !S_ISLNK(st.st_mode)) return FileError::kNotARegularFile;
-  const std::string name = path::BaseName(path);
-  const std::size_t dot = name.rfind('.');
-  const std::string stem = dot == std::string::npos || dot == 0 ? name : name.substr(0, dot);
-  const std::string extension = stem.size() == name.size() ? "" : name.substr(stem.size());
-  const std::string folder = path.substr(0, path.size() - name.size());
   for (int n = 1; n < 1000; ++n) {
-    movedTo = folder + stem + ".old";
-    if (n > 1) {
-      movedTo += '-';
-      movedTo += std::to_string(n);
-    }
-    movedTo += extension;
+    movedTo = path::KeptAsideName(path, n);
     if (::renameat2(AT_FDCWD, path.c_str(), AT_FDCWD, movedTo.c_str(), RENAME_NOREPLACE) == 0) {
       SyncDirectory(path);
       return {};

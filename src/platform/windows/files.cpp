@@ -229,22 +229,34 @@ ReadResult ReadFileIfPresent(const std::string& path) {
   return result;
 }
 
+namespace {
+
+// What a save asks of the file it replaces, `target` with attributes `info`: no folder, not
+// read-only, and open for writing as the rename would open it, which finds a file that
+// another program holds without sharing before anything is written. `old` is left open on it.
+std::error_code OpenReplacedFile(const std::wstring& target, const WIN32_FILE_ATTRIBUTE_DATA& info,
+                                 Handle& old) {
+  if ((info.dwFileAttributes & (FILE_ATTRIBUTE_DIRECTORY | FILE_ATTRIBUTE_READONLY)) != 0) {
+    return SystemError(ERROR_ACCESS_DENIED);
+  }
+  old = Handle(CreateFileW(target.c_str(), GENERIC_READ | GENERIC_WRITE,
+                           FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE, nullptr,
+                           OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr));
+  if (!old) return SystemError(GetLastError());
+  if (GetFileType(old.get()) != FILE_TYPE_DISK) return FileError::kNotARegularFile;
+  return {};
+}
+
+}  // namespace
+
 std::error_code CheckSavable(const std::string& path) {
   if (path.empty()) return SystemError(ERROR_PATH_NOT_FOUND);
   const std::wstring target = LongPath(path);
   if (target.empty()) return SystemError(GetLastError());
   WIN32_FILE_ATTRIBUTE_DATA info{};
   if (GetFileAttributesExW(target.c_str(), GetFileExInfoStandard, &info)) {
-    if ((info.dwFileAttributes & (FILE_ATTRIBUTE_DIRECTORY | FILE_ATTRIBUTE_READONLY)) != 0) {
-      return SystemError(ERROR_ACCESS_DENIED);
-    }
-    // As the save opens it: a file another program holds without sharing is found here.
-    Handle old(CreateFileW(target.c_str(), GENERIC_READ | GENERIC_WRITE,
-                           FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE, nullptr,
-                           OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr));
-    if (!old) return SystemError(GetLastError());
-    if (GetFileType(old.get()) != FILE_TYPE_DISK) return FileError::kNotARegularFile;
-    return {};
+    Handle old;
+    return OpenReplacedFile(target, info, old);
   }
   if (GetLastError() != ERROR_FILE_NOT_FOUND) return SystemError(GetLastError());
   std::wstring tempPath;
@@ -263,19 +275,9 @@ std::error_code MoveAside(const std::string& path, std::string& movedTo) {
   const DWORD attributes = GetFileAttributesW(from.c_str());
   if (attributes == INVALID_FILE_ATTRIBUTES) return SystemError(GetLastError());
   if ((attributes & FILE_ATTRIBUTE_DIRECTORY) != 0) return SystemError(ERROR_ACCESS_DENIED);
-  const std::string name = path::BaseName(path);
-  const std::size_t dot = name.rfind('.');
-  const std::string stem = dot == std::string::npos || dot == 0 ? name : name.substr(0, dot);
-  const std::string extension = stem.size() == name.size() ? "" : name.substr(stem.size());
-  const std::string folder = path.substr(0, path.size() - name.size());
   DWORD error = ERROR_FILE_EXISTS;
   for (int n = 1; n < 1000; ++n) {
-    movedTo = folder + stem + ".old";
-    if (n > 1) {
-      movedTo += '-';
-      movedTo += std::to_string(n);
-    }
-    movedTo += extension;
+    movedTo = path::KeptAsideName(path, n);
     // Without MOVEFILE_REPLACE_EXISTING a file under the new name stays as it is.
     if (MoveFileExW(from.c_str(), LongPath(movedTo).c_str(), MOVEFILE_WRITE_THROUGH)) return {};
     error = GetLastError();
@@ -295,16 +297,8 @@ SaveResult SaveWholeFile(const std::string& path, std::string_view bytes) {
   if (!exists && GetLastError() != ERROR_FILE_NOT_FOUND) return Failure(GetLastError());
   bool inPlace = false;
   if (exists) {
-    if ((info.dwFileAttributes & (FILE_ATTRIBUTE_DIRECTORY | FILE_ATTRIBUTE_READONLY)) != 0) {
-      return Failure(ERROR_ACCESS_DENIED);
-    }
-    // Opening it for writing as the rename would finds a file that another program holds
-    // without sharing, before anything is written.
-    Handle old(CreateFileW(target.c_str(), GENERIC_READ | GENERIC_WRITE,
-                           FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE, nullptr,
-                           OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr));
-    if (!old) return Failure(GetLastError());
-    if (GetFileType(old.get()) != FILE_TYPE_DISK) return SaveResult(FileError::kNotARegularFile);
+    Handle old;
+    if (const std::error_code refused = OpenReplacedFile(target, info, old)) return refused;
     BY_HANDLE_FILE_INFORMATION handleInfo{};
     if (!GetFileInformationByHandle(old.get(), &handleInfo)) return Failure(GetLastError());
     inPlace = handleInfo.nNumberOfLinks > 1;

@@ -183,7 +183,7 @@ TEST(HostileServer, BodiesUpToTheLimitAreSearchedUpToTheirFirstZeroByte) {
     page.replace(page.size() - last.size(), last.size(), last);
     return page;
   };
-  const std::string largest = filled(platform::kMaxGetBodyBytes);
+  const std::string largest = filled(platform::kMaxBodyBytes);
   const std::string huge = filled(50u << 20);
   const std::string zeros(1u << 20, '\0');
   // A page without a charset is taken in the program's code page.
