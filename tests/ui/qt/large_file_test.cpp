@@ -67,15 +67,6 @@ const Piece kInvalid[] = {
     {"\x90\x30\x81 ", kReplacement + "0" + kReplacement + " "},
 };
 
-// Clicks 保存 and answers its message box.
-SeenMessage Save(WindowUnderTest& t) {
-  SeenMessage seen;
-  ModalAnswerer answerer({AnswerMessage(seen)});
-  t.Find<QPushButton>("按钮2")->click();
-  EXPECT_TRUE(answerer.AllAnswered());
-  return seen;
-}
-
 // Starts a window on `file`, checks that it opens, saves, and gives the saved bytes.
 std::string LoadAndSave(const std::string& file) {
   WindowUnderTest t;
@@ -85,7 +76,7 @@ std::string LoadAndSave(const std::string& file) {
   window.show();
   EXPECT_TRUE(window.isVisible());
   EXPECT_FALSE(window.IsClosed());
-  EXPECT_TRUE(Save(t).text.startsWith(QStringLiteral("OK.路径是：")));
+  EXPECT_TRUE(Save(t).text.starts_with("OK.路径是："));
   return ReadBytes(t.ResultsFile());
 }
 
@@ -147,7 +138,7 @@ TEST(LargeFileStart, MixedPiecesComeBackAsStatedUpToTheFirstZeroByteAndTheFileIs
     for (int i = 0; i < 200 && !answerer.AllAnswered(); ++i) QTest::qWait(10);
     EXPECT_TRUE(told.text.startsWith(QStringLiteral("只读到了一部分：")));
   }
-  EXPECT_TRUE(Save(t).text.startsWith(QStringLiteral("OK.路径是：")));
+  EXPECT_TRUE(Save(t).text.starts_with("OK.路径是："));
   EXPECT_EQ(FirstDifference(ReadBytes(t.ResultsFile()), b.saved), "");
   EXPECT_EQ(ReadBytes(t.programDir + "/tieba.old.txt"), b.file);
 }

@@ -12,146 +12,26 @@
 #include <filesystem>
 #include <random>
 
-#include "support/results_file_cases.h"
+#include "support/window_save_tests.h"
 #include "ui/qt/window_test_support.h"
+
+namespace velunar::test {
+INSTANTIATE_TYPED_TEST_SUITE_P(ResultsFile, ResultsFileThroughWindow, WindowUnderTest);
+}  // namespace velunar::test
 
 namespace velunar {
 namespace {
 
-using test::AnswerMessage;
-using test::AnswerOverwrite;
 using test::DirectoryEntries;
 using test::FirstDifference;
-using test::ModalAnswerer;
 using test::ReadBytes;
-using test::SeenMessage;
 using test::Shown;
+using test::Told;
 using test::WindowUnderTest;
 using test::WriteBytes;
 namespace fs = std::filesystem;
 
-using test::kEmojiName;
 using test::kGbkText;
-using test::kSeventeen;
-
-// Clicks 保存 and answers the message box it shows.
-SeenMessage Save(WindowUnderTest& t) {
-  SeenMessage seen;
-  ModalAnswerer answerer({AnswerMessage(seen)});
-  t.Find<QPushButton>("按钮2")->click();
-  EXPECT_TRUE(answerer.AllAnswered());
-  EXPECT_EQ(answerer.Unexpected(), 0);
-  return seen;
-}
-
-// Clicks 保存, presses 覆盖 in the box that asks, and answers the message after it.
-SeenMessage SaveAfterOverwrite(WindowUnderTest& t, SeenMessage* asked = nullptr) {
-  SeenMessage question, seen;
-  ModalAnswerer answerer({AnswerOverwrite(question, true), AnswerMessage(seen)});
-  t.Find<QPushButton>("按钮2")->click();
-  EXPECT_TRUE(answerer.AllAnswered());
-  EXPECT_EQ(answerer.Unexpected(), 0);
-  if (asked != nullptr) *asked = question;
-  return seen;
-}
-
-// Shows the window and answers the message it gives once it is on screen.
-SeenMessage ShowAndAnswer(MainWindow& window) {
-  SeenMessage seen;
-  ModalAnswerer answerer({AnswerMessage(seen)});
-  window.show();
-  EXPECT_TRUE(QTest::qWaitForWindowExposed(&window));
-  for (int i = 0; i < 200 && !answerer.AllAnswered(); ++i) QTest::qWait(10);
-  EXPECT_TRUE(answerer.AllAnswered());
-  EXPECT_EQ(answerer.Unexpected(), 0);
-  return seen;
-}
-
-TEST(LoadResults, AFileNotReadWholeIsToldOnceShownAndKeptBesideBySave) {
-  WindowUnderTest t;
-  const std::string file(
-      "\xFF\xFE"
-      "A\0\0\0B\0",
-      8);  // UTF-16 with a zero character
-  WriteBytes(t.ResultsFile(), file);
-  MainWindow& window = t.Open();
-  EXPECT_EQ(Shown(*t.Box()), "A");
-  const SeenMessage told = ShowAndAnswer(window);
-  EXPECT_TRUE(told.text.startsWith(QStringLiteral("只读到了一部分：") +
-                                   QString::fromStdString(t.ResultsFile()) + "\n"))
-      << told.text.toStdString();
-  EXPECT_TRUE(told.text.contains(QStringLiteral("保存时会先把这个文件改名留在旁边")));
-  EXPECT_EQ(told.title, QStringLiteral("信息："));
-
-  const std::string keptAt = t.programDir + "/tieba.old.txt";
-  const SeenMessage saved = Save(t);
-  EXPECT_EQ(saved.text, QStringLiteral("OK.路径是：") + QString::fromStdString(t.ResultsFile()) +
-                            QStringLiteral("\n原来的文件改名为：") +
-                            QString::fromStdString(keptAt));
-  EXPECT_EQ(ReadBytes(t.ResultsFile()), "A");
-  EXPECT_EQ(ReadBytes(keptAt), file);
-}
-
-TEST(SaveResults, AFileChangedOnDiskIsReplacedOnlyAfterOverwrite) {
-  WindowUnderTest t;
-  WriteBytes(t.ResultsFile(), " @A");
-  MainWindow& window = t.Open();
-  window.AppendResults(" @B");
-  WriteBytes(t.ResultsFile(), " @A @C");  // another program saves meanwhile
-  {
-    SeenMessage question;
-    ModalAnswerer answerer({AnswerOverwrite(question, false)});
-    t.Find<QPushButton>("按钮2")->click();
-    EXPECT_TRUE(answerer.AllAnswered());
-    EXPECT_EQ(answerer.Unexpected(), 0);
-    EXPECT_EQ(question.text,
-              QString::fromStdString(t.ResultsFile()) +
-                  QStringLiteral("\n这个文件在程序读过或存过之后被改过了。要覆盖它吗？"));
-    EXPECT_EQ(question.title, QStringLiteral("信息："));
-  }
-  EXPECT_EQ(ReadBytes(t.ResultsFile()), " @A @C");
-  EXPECT_TRUE(SaveAfterOverwrite(t).text.startsWith(QStringLiteral("OK.路径是：")));
-  EXPECT_EQ(ReadBytes(t.ResultsFile()), " @A @B");
-  EXPECT_TRUE(Save(t).text.startsWith(QStringLiteral("OK.路径是：")));  // no question now
-}
-
-TEST(LoadResults, ShowsTheFileUpToItsFirstZeroByteAndLeavesItAlone) {
-  struct Case {
-    const char* name;
-    std::optional<std::string> file;  // nullopt: no file
-    QString shown;
-    std::string read;  // the box read back as text
-  };
-  const Case cases[] = {
-      {"no file", std::nullopt, "", ""},
-      {"empty file", "", "", ""},
-      {"zero byte cuts", std::string("A\0B", 3), "A", "A"},
-      {"two lines", "x\r\ny", "x\ny", "x\r\ny"},
-      {"GBK text", kGbkText, QStringLiteral("你好"), kGbkText},
-      {"four-byte character", kEmojiName, QStringLiteral(" @😀"), kEmojiName},
-      {"mentions", kSeventeen, " @A @B @C @D\n @E", kSeventeen},
-      {"no-break space survives",
-       "a\x81\x30\x84\x32"
-       "b",
-       QStringLiteral("a\u00a0b"),
-       "a\x81\x30\x84\x32"
-       "b"},
-      {"lone line feeds become line breaks", "x\ny\r", "x\ny\n", "x\r\ny\r\n"},
-  };
-  for (const Case& c : cases) {
-    SCOPED_TRACE(c.name);
-    WindowUnderTest t;
-    if (c.file) WriteBytes(t.ResultsFile(), *c.file);
-    MainWindow& window = t.Open();
-    EXPECT_EQ(Shown(*t.Box()), c.shown);
-    EXPECT_EQ(window.Results(), c.read);
-    EXPECT_EQ(fs::exists(t.ResultsFile()), c.file.has_value());
-    if (c.file) {
-      EXPECT_EQ(ReadBytes(t.ResultsFile()), *c.file);
-    }
-    EXPECT_EQ(DirectoryEntries(t.programDir).size(), c.file ? 1u : 0u);
-  }
-}
 
 // A long file goes into the box in pieces: short lines with every kind of line break and
 // characters of every size, shifted by a few bytes per round, put each kind of break and
@@ -198,75 +78,6 @@ TEST(LoadResults, LongFileShowsWholeWithTheCaretAtTheStartAndNothingToUndo) {
     EXPECT_GT(loaded, 1);
     EXPECT_EQ(loaded, firstLineRows());
   }
-}
-
-TEST(SaveResults, WritesTheBoxBytesExactly) {
-  for (const test::SaveCase& c : test::SaveCases()) {
-    SCOPED_TRACE(c.name);
-    WindowUnderTest t;
-    if (c.loaded) WriteBytes(t.ResultsFile(), *c.loaded);
-    t.Open();
-    if (!c.pasted.empty()) {
-      QGuiApplication::clipboard()->setText(QString::fromStdU16String(c.pasted));
-      t.Box()->paste();
-    }
-    const SeenMessage seen = Save(t);
-    EXPECT_EQ(ReadBytes(t.ResultsFile()), c.saved);
-    EXPECT_TRUE(fs::exists(t.ResultsFile()));
-    QString expected = QStringLiteral("OK.路径是：") + QString::fromStdString(t.ResultsFile());
-    if (c.kept) {
-      const std::string keptAt = t.programDir + "/tieba.old.txt";
-      EXPECT_EQ(ReadBytes(keptAt), *c.kept);
-      EXPECT_EQ(DirectoryEntries(t.programDir),
-                (std::set<std::string>{"tieba.txt", "tieba.old.txt"}));
-      expected += QStringLiteral("\n原来的文件改名为：") + QString::fromStdString(keptAt);
-    } else {
-      EXPECT_EQ(DirectoryEntries(t.programDir), std::set<std::string>{"tieba.txt"});
-    }
-    EXPECT_EQ(seen.text, expected);
-    EXPECT_EQ(seen.title, QStringLiteral("信息："));
-    EXPECT_TRUE(seen.plain);
-  }
-}
-
-TEST(SaveResults, TypedLinesAreSavedWithCrLfAndNothingAdded) {
-  WindowUnderTest t;
-  WriteBytes(t.ResultsFile(), "an older and longer content");
-  t.Open();
-  QsciScintilla* box = t.Box();
-  box->clear();
-  Save(t);
-  EXPECT_EQ(ReadBytes(t.ResultsFile()), "");
-
-  QTest::keyClicks(box, "x");
-  QTest::keyClick(box, Qt::Key_Return);
-  QTest::keyClicks(box, "y");
-  Save(t);
-  EXPECT_EQ(ReadBytes(t.ResultsFile()), "x\r\ny");
-  Save(t);
-  EXPECT_EQ(ReadBytes(t.ResultsFile()), "x\r\ny");
-}
-
-TEST(SaveResults, ANewWindowShowsWhatWasSaved) {
-  WindowUnderTest t;
-  MainWindow& first = t.Open();
-  QsciScintilla* box = t.Box();
-  box->setText(QStringLiteral(" @甲 @乙\n @😀\n\n @丙"));
-  first.AppendResults(" @" + kGbkText);
-  Save(t);
-  const QString shown = Shown(*box);
-  const Text read = first.Results();
-
-  t.Open();
-  EXPECT_EQ(Shown(*t.Box()), shown);
-  EXPECT_EQ(t.window->Results(), read);
-}
-
-TEST(SaveResults, OpensTheFileManagerOnTheProgramDirectoryAfterSaving) {
-  WindowUnderTest t;
-  t.Open();
-  Save(t);
-  EXPECT_EQ(t.fileManager.Starts(1), std::vector<std::string>{"[" + t.programDir + "]"});
 }
 
 TEST(ResultsBox, DropsAZeroCharacterTypedOrPasted) {
@@ -413,13 +224,15 @@ TEST(SaveResults, FailureIsReportedKeepsTheOldFileAndOpensNothing) {
     const auto before =
         fs::exists(t.programDir) ? DirectoryEntries(t.programDir) : std::set<std::string>{};
 
-    const SeenMessage failed = c.asksFirst ? SaveAfterOverwrite(t) : Save(t);
-    EXPECT_TRUE(failed.text.startsWith(QStringLiteral("保存失败：") +
-                                       QString::fromStdString(t.ResultsFile())))
-        << failed.text.toStdString();
-    EXPECT_TRUE(failed.text.contains(QString::fromLocal8Bit(std::strerror(c.error))))
-        << failed.text.toStdString();
-    EXPECT_EQ(failed.title, QStringLiteral("信息："));
+    // Saves, pressing 覆盖 when `asks`.
+    const auto save = [&t](bool asks) {
+      Told asked;
+      return asks ? SaveAnswering(t, true, &asked) : Save(t);
+    };
+    const Told failed = save(c.asksFirst);
+    EXPECT_TRUE(failed.text.starts_with("保存失败：" + t.ResultsFile())) << failed.text;
+    EXPECT_NE(failed.text.find(std::strerror(c.error)), std::string::npos) << failed.text;
+    EXPECT_EQ(failed.title, "信息：");
     if (hadFile) {
       EXPECT_EQ(ReadBytes(t.ResultsFile()), "keep me");
     }
@@ -429,8 +242,7 @@ TEST(SaveResults, FailureIsReportedKeepsTheOldFileAndOpensNothing) {
 
     // Once the cause is gone, saving works, and only that save opens the file manager.
     c.repair(t);
-    EXPECT_TRUE((c.asksAgain ? SaveAfterOverwrite(t) : Save(t))
-                    .text.startsWith(QStringLiteral("OK.路径是：")));
+    EXPECT_TRUE(save(c.asksAgain).text.starts_with("OK.路径是："));
     EXPECT_EQ(ReadBytes(t.ResultsFile()), "new");
     EXPECT_EQ(t.fileManager.Starts(1), std::vector<std::string>{"[" + t.programDir + "]"});
   }

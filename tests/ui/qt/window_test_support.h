@@ -5,10 +5,13 @@
 
 #include <QAbstractButton>
 #include <QApplication>
+#include <QClipboard>
+#include <QGuiApplication>
 #include <QLineEdit>
 #include <QMessageBox>
 #include <QPointer>
 #include <QPushButton>
+#include <QTest>
 #include <QTimer>
 #include <QWidget>
 #include <algorithm>
@@ -22,6 +25,7 @@
 #include "app/settings.h"
 #include "support/no_pages.h"
 #include "support/pages.h"
+#include "support/window_save.h"
 #include "support/window_test_place.h"
 #include "ui/qt/main_window.h"
 
@@ -115,6 +119,10 @@ inline ModalAnswerer::Step AnswerOverwrite(SeenMessage& seen, bool overwrite) {
     }
     seen.text = box->text();
     seen.title = box->windowTitle();
+    QStringList texts;
+    for (QAbstractButton* button : box->buttons()) texts << button->text();
+    texts.sort();
+    seen.plain = texts == QStringList{QStringLiteral("取消"), QStringLiteral("覆盖")};
     const QString wanted = overwrite ? QStringLiteral("覆盖") : QStringLiteral("取消");
     for (QAbstractButton* button : box->buttons()) {
       if (button->text() == wanted) button->click();
@@ -147,8 +155,17 @@ inline ModalAnswerer::Step CancelInput() {
   };
 }
 
-// A MainWindow in the window tests' place.
+inline Told ToldBy(const SeenMessage& seen) {
+  return {seen.text.toStdString(), seen.title.toStdString(), seen.plain};
+}
+
+// A MainWindow in the window tests' place, with what the shared results-file suite asks
+// of a window (support/window_save_tests.h).
 struct WindowUnderTest : WindowTestPlace {
+  using Seen = SeenMessage;
+  using Answerer = ModalAnswerer;
+  static constexpr char kSeparator = '/';
+
   NoPages pages;
   std::unique_ptr<MainWindow> window;
 
@@ -157,11 +174,52 @@ struct WindowUnderTest : WindowTestPlace {
     return *window;
   }
 
+  MainWindow& OpenShown() {
+    Open();
+    window->show();
+    EXPECT_TRUE(QTest::qWaitForWindowExposed(window.get()));
+    return *window;
+  }
+
   QsciScintilla* Box() const { return ResultsBoxOf(*window); }
 
   template <class T>
   T* Find(const char* name) const {
     return window->findChild<T*>(QString::fromUtf8(name));
+  }
+
+  void ClickSave() { Find<QPushButton>("按钮2")->click(); }
+
+  // Shows the window and answers the message it gives once it is on screen.
+  Told ShowAndAnswer() {
+    SeenMessage seen;
+    ModalAnswerer answerer({AnswerMessage(seen)});
+    window->show();
+    EXPECT_TRUE(QTest::qWaitForWindowExposed(window.get()));
+    for (int i = 0; i < 200 && !answerer.AllAnswered(); ++i) QTest::qWait(10);
+    EXPECT_TRUE(answerer.AllAnswered());
+    EXPECT_EQ(answerer.Unexpected(), 0);
+    return ToldBy(seen);
+  }
+
+  std::string Shown() const { return test::Shown(*Box()).toStdString(); }
+  void SetShown(const std::string& utf8) { Box()->setText(QString::fromStdString(utf8)); }
+
+  void Paste(const std::u16string& text) {
+    QGuiApplication::clipboard()->setText(QString::fromStdU16String(text));
+    Box()->paste();
+  }
+
+  void Type(const std::string& utf8) {
+    const QStringList lines = QString::fromStdString(utf8).split('\n');
+    for (qsizetype i = 0; i < lines.size(); ++i) {
+      if (i > 0) QTest::keyClick(Box(), Qt::Key_Return);
+      QTest::keyClicks(Box(), lines[i]);
+    }
+  }
+
+  bool CaretAtStartAndNothingToUndo() const {
+    return CaretOf(*Box()) == 0 && !Box()->isUndoAvailable() && !Box()->isModified();
   }
 };
 

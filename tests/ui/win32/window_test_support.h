@@ -14,12 +14,15 @@
 #include <memory>
 #include <set>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "app/harvest.h"
 #include "app/settings.h"
+#include "base/charset.h"
 #include "support/no_pages.h"
 #include "support/pages.h"
+#include "support/window_save.h"
 #include "support/window_test_place.h"
 #include "ui/win32/input_box.h"
 #include "ui/win32/main_window.h"
@@ -203,8 +206,30 @@ inline ModalAnswerer::Step CancelInput() {
   };
 }
 
-// A MainWindow in the window tests' place.
+inline std::string Utf8Of(std::wstring_view text) {
+  return FromUtf16(win32::AsUtf16(text), Charset::kUtf8);
+}
+
+inline Told ToldBy(const SeenMessage& seen) {
+  return {Utf8Of(seen.text), Utf8Of(seen.title), seen.plain};
+}
+
+// `text` with each of `from` replaced by `to`.
+inline std::string ReplacedAll(std::string text, std::string_view from, std::string_view to) {
+  for (std::size_t at = text.find(from); at != std::string::npos;
+       at = text.find(from, at + to.size())) {
+    text.replace(at, from.size(), to);
+  }
+  return text;
+}
+
+// A MainWindow in the window tests' place, with what the shared results-file suite asks
+// of a window (support/window_save_tests.h).
 struct WindowUnderTest : WindowTestPlace {
+  using Seen = SeenMessage;
+  using Answerer = ModalAnswerer;
+  static constexpr char kSeparator = '\\';
+
   NoPages noPages;
   std::unique_ptr<MainWindow> window;
 
@@ -225,6 +250,53 @@ struct WindowUnderTest : WindowTestPlace {
 
   HWND Find(const wchar_t* name) const { return FindControl(window->Handle(), name); }
   std::wstring TextOf(const wchar_t* name) const { return win32::WindowText(Find(name)); }
+  HWND Box() const { return Find(L"编辑框2"); }
+
+  void ClickSave() { SendMessageW(Find(L"按钮2"), BM_CLICK, 0, 0); }
+
+  // Shows the window and answers the message it gives once it is on screen.
+  Told ShowAndAnswer() {
+    SeenMessage seen;
+    ModalAnswerer answerer({AnswerMessage(seen)});
+    window->Show();
+    for (int i = 0; i < 100 && !answerer.AllAnswered(); ++i) Pump(*window, 20);
+    EXPECT_TRUE(answerer.AllAnswered());
+    EXPECT_EQ(answerer.Unexpected(), 0);
+    return ToldBy(seen);
+  }
+
+  std::string Shown() const { return ReplacedAll(Utf8Of(TextOf(L"编辑框2")), "\r\n", "\n"); }
+
+  void SetShown(const std::string& utf8) {
+    SetWindowTextW(Box(),
+                   win32::ToWide(ToUtf16(ReplacedAll(utf8, "\n", "\r\n"), Charset::kUtf8)).c_str());
+  }
+
+  // Ctrl+V typed into the box.
+  void Paste(const std::u16string& text) {
+    SetFocus(Box());
+    SetClipboardText(Box(), win32::ToWide(text));
+    TypeKey(*window, 'V', VK_CONTROL);
+  }
+
+  void Type(const std::string& utf8) {
+    SetFocus(Box());
+    const std::wstring text = win32::ToWide(ToUtf16(utf8, Charset::kUtf8));
+    std::size_t from = 0;
+    for (std::size_t end = text.find(L'\n'); end != std::wstring::npos;
+         from = end + 1, end = text.find(L'\n', from)) {
+      TypeText(*window, text.substr(from, end - from));
+      TypeKey(*window, VK_RETURN);
+    }
+    TypeText(*window, text.substr(from));
+  }
+
+  bool CaretAtStartAndNothingToUndo() const {
+    DWORD start = 1, end = 1;
+    SendMessageW(Box(), EM_GETSEL, reinterpret_cast<WPARAM>(&start),
+                 reinterpret_cast<LPARAM>(&end));
+    return start == 0 && end == 0 && !SendMessageW(Box(), EM_CANUNDO, 0, 0);
+  }
 };
 
 }  // namespace velunar::test
