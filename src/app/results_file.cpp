@@ -67,7 +67,8 @@ ResultsText DecodeResults(ByteString bytes) {
     decoded.text = FromUtf16(units, Charset::kProgram);
     if (!paired) decoded.reason = ProgramText("不是有效的 UTF-16 文本");
   } else {
-    // The bytes are the text: taken over, not copied.
+    // The bytes are the text: taken over, not copied (`all` is read again only after a
+    // mark).
     decoded.text = std::move(bytes);
   }
   const std::size_t zero = decoded.text.find('\0');
