@@ -5,6 +5,7 @@
 #include <cstring>
 #include <string>
 
+#include "app/line_breaks.h"
 #include "base/charset.h"
 #include "fuzz_check.h"
 
@@ -47,8 +48,10 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   // Well-formed UTF-8 is what comes back as it was through UTF-16.
   FUZZ_CHECK(IsUtf8(bytes) == (FromUtf16(ToUtf16(bytes, Charset::kUtf8), Charset::kUtf8) == bytes));
 
-  // The direct way from the code page to UTF-8 agrees with the way through UTF-16.
-  FUZZ_CHECK(ProgramToUtf8(bytes) == FromUtf16(ToUtf16(bytes, Charset::kProgram), Charset::kUtf8));
+  // The direct way from the code page to UTF-8 agrees with the way through UTF-16 and the
+  // line-break rule.
+  FUZZ_CHECK(ProgramToCrLfUtf8(bytes) ==
+             FromUtf16(WithCrLfLineBreaks(ToUtf16(bytes, Charset::kProgram)), Charset::kUtf8));
 
   // Named conversions into the program's code page.
   const std::optional<std::string> fromUtf8 = ToProgramCharset(bytes, "utf-8");

@@ -25,7 +25,7 @@ std::error_code make_error_code(ResultsFileError error) {
   return {static_cast<int>(error), category};
 }
 
-ResultsText DecodeResults(const ByteString& bytes) {
+ResultsText DecodeResults(ByteString bytes) {
   ResultsText decoded;
   decoded.state = ResultsText::State::kWhole;
   const std::string_view all = bytes;
@@ -67,7 +67,9 @@ ResultsText DecodeResults(const ByteString& bytes) {
     decoded.text = FromUtf16(units, Charset::kProgram);
     if (!paired) decoded.reason = ProgramText("不是有效的 UTF-16 文本");
   } else {
-    decoded.text = bytes;
+    // The bytes are the text: taken over, not copied (`all` is read again only after a
+    // mark).
+    decoded.text = std::move(bytes);
   }
   const std::size_t zero = decoded.text.find('\0');
   if (zero != Text::npos) {
@@ -85,16 +87,17 @@ ResultsText DecodeResults(const ByteString& bytes) {
 ResultsText ReadResultsText(const std::string& path) {
   platform::ReadResult read = platform::ReadFileIfPresent(path);
   ResultsText result;
+  const bool partial = read.Partial();
   if (read.missing) {
     result.state = ResultsText::State::kMissing;
   } else if (!read.ok() && read.bytes.empty()) {
     result.state = ResultsText::State::kUnreadable;
   } else {
-    result = DecodeResults(read.bytes);
+    result = DecodeResults(std::move(read.bytes));
   }
   if (!read.ok()) {
     const Text why = SystemText(platform::SystemReason(read.error));
-    if (read.Partial()) result.state = ResultsText::State::kPartial;
+    if (partial) result.state = ResultsText::State::kPartial;
     result.reason = result.reason.empty() ? why : why + "\n" + result.reason;
   }
   result.stamp = read.stamp;

@@ -40,7 +40,7 @@ struct ResultsText {
 // The text of a file's bytes: in the program's code page, or in UTF-8 or UTF-16 when they
 // start with that byte-order mark (as Windows editors write them). A zero byte, or bytes
 // that are no text of the encoding the mark names, make it kPartial.
-ResultsText DecodeResults(const ByteString& bytes);
+ResultsText DecodeResults(ByteString bytes);
 
 // Reads and decodes the file at `path`; anything that is not a regular file is refused.
 ResultsText ReadResultsText(const std::string& path);

@@ -561,40 +561,47 @@ std::string Utf8ToProgram(std::string_view bytes) {
   return out;
 }
 
-std::string ProgramToUtf8(std::string_view bytes) {
+std::string ProgramToCrLfUtf8(std::string_view bytes) {
   const auto& pairs = PairUtf8();
   const auto* in = reinterpret_cast<const unsigned char*>(bytes.data());
   const std::size_t n = bytes.size();
-  // Written in place: two bytes become at most three, and more room is made when a byte
-  // that starts no character (three bytes of U+FFFD) needs it.
+  // Written in place, with room for four bytes at each step: two bytes become at most
+  // three, and more room is made when lone breaks or bytes that start no character (three
+  // bytes of U+FFFD) need it.
   std::string out(n + n / 2 + 4, '\0');
   std::size_t w = 0;
-  const auto room = [&](std::size_t needed) {
-    if (out.size() - w < needed) out.resize(std::max(out.size() * 2, w + needed));
-  };
   std::size_t i = 0;
   while (i < n) {
-    const std::size_t ascii = AsciiBytes(bytes.data() + i, n - i);
-    room(ascii);
-    std::memcpy(out.data() + w, bytes.data() + i, ascii);
-    w += ascii;
-    i += ascii;
-    while (i < n && in[i] >= 0x80) {
-      room(4);
-      const std::uint32_t pair = i + 1 < n && IsLead(in[i]) && IsPairTrail(in[i + 1])
-                                     ? pairs[(in[i] - 0x81) * 191 + (in[i + 1] - 0x40)]
+    if (out.size() - w < 4) out.resize(out.size() * 2);
+    char* at = out.data() + w;
+    const unsigned char b = in[i];
+    if (b >= 0x80) {
+      const std::uint32_t pair = i + 1 < n && IsLead(b) && IsPairTrail(in[i + 1])
+                                     ? pairs[(b - 0x81) * 191 + (in[i + 1] - 0x40)]
                                      : 0;
       if (pair != 0) {
-        out[w] = static_cast<char>(pair);
-        out[w + 1] = static_cast<char>(pair >> 8);
-        out[w + 2] = static_cast<char>(pair >> 16);
+        // The count in the top byte lands past the character, where the next one goes.
+        std::memcpy(at, &pair, sizeof pair);
         w += pair >> 24;
         i += 2;
-      } else {
-        const DecodedChar c = DecodeProgramChar(bytes.data() + i, n - i);
-        i += c.length;
-        w += WriteUtf8(out.data() + w, c.cp);
+        continue;
       }
+      const DecodedChar c = DecodeProgramChar(bytes.data() + i, n - i);
+      i += c.length;
+      if (c.cp == 0x2028 || c.cp == 0x2029 || c.cp == 0xFDD0 || c.cp == 0xFDD1) {
+        std::memcpy(at, "\r\n", 2);
+        w += 2;
+      } else {
+        w += WriteUtf8(at, c.cp);
+      }
+    } else if (b == '\r' || b == '\n') {
+      std::memcpy(at, "\r\n", 2);
+      w += 2;
+      i += b == '\r' && i + 1 < n && in[i + 1] == '\n' ? 2 : 1;
+    } else {
+      *at = static_cast<char>(b);
+      ++w;
+      ++i;
     }
   }
   out.resize(w);

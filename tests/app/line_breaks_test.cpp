@@ -35,6 +35,30 @@ TEST(LineBreaks, EveryKindOfBreakBecomesOneCrLf) {
     const std::string utf8 = FromUtf16(c.text, Charset::kUtf8);
     EXPECT_EQ(WithCrLfLineBreaks(std::string_view(utf8)), FromUtf16(c.kept, Charset::kUtf8));
     EXPECT_EQ(WithCrLfLineBreaks(std::string(utf8)), FromUtf16(c.kept, Charset::kUtf8));
+    // Decoding the program's code page applies it on the way.
+    EXPECT_EQ(ProgramToCrLfUtf8(FromUtf16(c.text, Charset::kProgram)),
+              FromUtf16(c.kept, Charset::kUtf8));
+  }
+}
+
+TEST(LineBreaks, TheCodePageDecodesAsThroughUtf16AndTheRule) {
+  const struct {
+    const char* what;
+    std::string bytes;
+  } cases[] = {
+      {"two-byte characters around breaks", "\xD5\xC5\r\xC8\xFD\n\xC0\xEE\r\n"},
+      {"a four-byte separator among two-byte characters", "\xD5\xC5\x81\x36\xA6\x35\xC8\xFD"},
+      {"both noncharacters", "\x84\x30\xFA\x32\x84\x30\xFA\x33"},
+      {"a separator cut off", "a\x81\x36\xA6"},
+      {"a lead byte before a CR, a trail byte alone", "\x81\r\x40\xFF\n\x80"},
+      {"a CR at the very end", "ab\r"},
+      {"a CR LF across a lone CR", "\r\r\n\n\r"},
+      {"beyond the BMP", "\x95\x32\x82\x36\r"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    EXPECT_EQ(ProgramToCrLfUtf8(c.bytes),
+              FromUtf16(WithCrLfLineBreaks(ToUtf16(c.bytes, Charset::kProgram)), Charset::kUtf8));
   }
 }
 

@@ -89,7 +89,8 @@ TEST(CharsetBulkTest, EverySequenceGoesToUtf8StraightAsThroughUtf16) {
     run += "x\r\n";
   }
   run += "\x81\x30\x81";
-  EXPECT_EQ(ProgramToUtf8(run), FromUtf16(ToUtf16(run, Charset::kProgram), Charset::kUtf8));
+  // Its only line breaks are CR LF, which the straight way keeps as they are.
+  EXPECT_EQ(ProgramToCrLfUtf8(run), FromUtf16(ToUtf16(run, Charset::kProgram), Charset::kUtf8));
 }
 
 }  // namespace

@@ -29,11 +29,6 @@ std::string TypedBytes(const QString& text) {
   return WithCrLfLineBreaks(std::string_view(utf8.constData(), utf8.size()));
 }
 
-// Text in the program's code page as the box keeps it: UTF-8, every line break as CR LF.
-std::string BoxBytes(std::string_view text) {
-  return WithCrLfLineBreaks(ProgramToUtf8(text));
-}
-
 // Long text goes into the box in pieces of about this size, so that only one piece at a
 // time is held converted beside the growing text.
 constexpr std::size_t kPieceBytes = std::size_t{1} << 16;
@@ -152,7 +147,7 @@ void ResultsBox::Replace(const Text& text) {
   SendScintilla(SCI_CLEARALL);
   const std::vector<std::string_view> pieces = Pieces(text);
   for (std::size_t i = 0; i < pieces.size(); ++i) {
-    const std::string piece = BoxBytes(pieces[i]);
+    const std::string piece = ProgramToCrLfUtf8(pieces[i]);
     if (i == 0 && pieces.size() > 1) {
       // Room for the whole text at once, foreseen from the first piece with a margin: the
       // editor fills all the room it takes, and growing on the way would copy the text.
@@ -172,7 +167,7 @@ void ResultsBox::Replace(const Text& text) {
 }
 
 Text ResultsBox::Append(const Text& text) {
-  const std::string piece = BoxBytes(text);
+  const std::string piece = ProgramToCrLfUtf8(text);
   // Dropping the undo history keeps it from undoing into a state the program never saw.
   SendScintilla(SCI_SETUNDOCOLLECTION, 0L);
   AddAtEnd(piece);

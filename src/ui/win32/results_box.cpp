@@ -241,7 +241,7 @@ Text ResultsBoxText(HWND box) {
 }
 
 void SetResultsBoxText(HWND box, const Text& text) {
-  const std::string utf8 = WithCrLfLineBreaks(ProgramToUtf8(text));
+  const std::string utf8 = ProgramToCrLfUtf8(text);
   Send(box, SCI_SETUNDOCOLLECTION, FALSE);
   Send(box, SCI_SETTEXT, 0, reinterpret_cast<LPARAM>(utf8.c_str()));
   Send(box, SCI_SETUNDOCOLLECTION, TRUE);
@@ -250,11 +250,11 @@ void SetResultsBoxText(HWND box, const Text& text) {
 }
 
 Text AsResultsBoxKeepsIt(const Text& text) {
-  return Utf8ToProgram(WithCrLfLineBreaks(ProgramToUtf8(text)));
+  return Utf8ToProgram(ProgramToCrLfUtf8(text));
 }
 
 Text AppendToResultsBox(HWND box, const Text& text) {
-  const std::string utf8 = WithCrLfLineBreaks(ProgramToUtf8(text));
+  const std::string utf8 = ProgramToCrLfUtf8(text);
   Send(box, SCI_SETUNDOCOLLECTION, FALSE);
   Send(box, SCI_APPENDTEXT, utf8.size(), reinterpret_cast<LPARAM>(utf8.data()));
   Send(box, SCI_SETUNDOCOLLECTION, TRUE);
