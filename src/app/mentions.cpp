@@ -8,9 +8,12 @@
 namespace velunar {
 
 Text MentionName(std::string_view name) {
+  Text shown = TrimName(name);
   // Through UTF-16 as a box holds it, so that bytes it would not give back as they are
-  // (a sequence that is not valid in the code page) come out as it gives them back.
-  return TrimName(OneLineText(TrimName(name)));
+  // (a sequence that is not valid in the code page) come out as it gives them back. A name
+  // that is one line in that form already would come out as it went in.
+  if (!IsOneLineText(shown)) shown = TrimName(OneLineText(shown));
+  return shown;
 }
 
 bool HoldsMention(std::string_view box, std::string_view name) {
