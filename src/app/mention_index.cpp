@@ -83,7 +83,10 @@ void MentionIndex::CatchUp() {
     if (c == '@' && highRun_ % 2 == 0) {
       waitingAts_.push_back(scannedTo_);
     } else if (IsMentionEnd(c)) {
-      for (const std::size_t at : waitingAts_) found_.push_back({at, scannedTo_, 0});
+      for (const std::size_t at : waitingAts_) {
+        const bool added = at == added_.pos && scannedTo_ == added_.end;
+        found_.push_back({at, scannedTo_, added ? added_.hash : 0});
+      }
       waitingAts_.clear();
       indexedTo_ = scannedTo_ + 1;
       // In batches that stay in the cache, each of whole mentions.
@@ -101,6 +104,11 @@ void MentionIndex::IndexFound() {
   // from the break hashes them all.
   for (std::size_t i = found_.size(); i > 0;) {
     const std::size_t end = found_[i - 1].end;
+    // A head that AddMention has hashed, alone before its break.
+    if (found_[i - 1].hash != 0 && (i == 1 || found_[i - 2].end != end)) {
+      --i;
+      continue;
+    }
     std::uint64_t hash = 0;
     std::size_t hashedFrom = end;
     for (; i > 0 && found_[i - 1].end == end; --i) {
@@ -149,12 +157,29 @@ bool MentionIndex::EndsWithWaitingMention(std::string_view name) const {
 }
 
 bool MentionIndex::Holds(std::string_view name) {
+  std::uint64_t headHash = 0;
+  return Lookup(name, headHash);
+}
+
+bool MentionIndex::AddMention(std::string_view name) {
+  std::uint64_t headHash = 0;
+  if (Lookup(name, headHash)) return false;
+  box_ += " @";
+  // The space ends the mention before, which may be one added here as well.
+  CatchUp();
+  added_ = {box_.size() - 1, box_.size() + std::min(FirstMentionEnd(name), name.size()), headHash};
+  box_ += name;
+  return true;
+}
+
+bool MentionIndex::Lookup(std::string_view name, std::uint64_t& headHash) {
   CatchUp();
   const std::size_t headEnd = FirstMentionEnd(name);
   const std::string_view head = name.substr(0, headEnd);
+  headHash = HeadHash(head);
   std::uint32_t latest = 0;
   if (!slots_.empty()) {
-    const Slot& slot = slots_[FindSlot(head, HeadHash(head))];
+    const Slot& slot = slots_[FindSlot(head, headHash)];
     if (slot.head != 0) latest = heads_[slot.head - 1].latest;
   }
   if (headEnd == std::string_view::npos) {
