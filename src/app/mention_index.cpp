@@ -1,6 +1,7 @@
 #include "app/mention_index.h"
 
 #include <algorithm>
+#include <array>
 #include <random>
 
 #include "app/mentions.h"
@@ -29,6 +30,31 @@ std::uint64_t MultiplyModPrime(std::uint64_t a, std::uint64_t b) {
   return sum >= kPrime ? sum - kPrime : sum;
 }
 
+// The most bytes HeadHash takes in one step: a step adds that many terms below the prime to
+// a product below it, and eight such values stay below 2^64.
+constexpr std::size_t kStepBytes = 7;
+
+// The powers of the base up to a step's, and the term of each byte at each place in a step:
+// the byte's value in HashStep times the base to the power of its place.
+struct StepTables {
+  std::array<std::uint64_t, kStepBytes + 1> powers;
+  std::array<std::array<std::uint64_t, 256>, kStepBytes> terms;
+};
+
+const StepTables kSteps = [] {
+  StepTables tables{};
+  tables.powers[0] = 1;
+  for (std::size_t i = 1; i <= kStepBytes; ++i) {
+    tables.powers[i] = MultiplyModPrime(tables.powers[i - 1], kBase);
+  }
+  for (std::size_t i = 0; i < kStepBytes; ++i) {
+    for (std::uint64_t c = 0; c < 256; ++c) {
+      tables.terms[i][c] = MultiplyModPrime(c + 1, tables.powers[i]);
+    }
+  }
+  return tables;
+}();
+
 }  // namespace
 
 std::uint64_t MentionIndex::HashStep(std::uint64_t tailHash, char c) {
@@ -38,8 +64,19 @@ std::uint64_t MentionIndex::HashStep(std::uint64_t tailHash, char c) {
 }
 
 std::uint64_t MentionIndex::HeadHash(std::string_view head) {
+  // HashStep's value, several bytes a multiplication: a name is hashed whole, whereas a
+  // catch-up needs the hash of every tail that follows an "@".
   std::uint64_t hash = 0;
-  for (std::size_t i = head.size(); i > 0; --i) hash = HashStep(hash, head[i - 1]);
+  for (std::size_t end = head.size(); end > 0;) {
+    const std::size_t count = std::min(end, kStepBytes);
+    end -= count;
+    std::uint64_t sum = MultiplyModPrime(hash, kSteps.powers[count]);
+    for (std::size_t i = 0; i < count; ++i) {
+      sum += kSteps.terms[i][static_cast<unsigned char>(head[end + i])];
+    }
+    sum = (sum & kPrime) + (sum >> 61);
+    hash = sum >= kPrime ? sum - kPrime : sum;
+  }
   return hash;
 }
 
