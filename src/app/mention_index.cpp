@@ -1,6 +1,7 @@
 #include "app/mention_index.h"
 
 #include <algorithm>
+#include <array>
 #include <random>
 
 #include "app/mentions.h"
@@ -29,6 +30,31 @@ std::uint64_t MultiplyModPrime(std::uint64_t a, std::uint64_t b) {
   return sum >= kPrime ? sum - kPrime : sum;
 }
 
+// The most bytes HeadHash takes in one step: a step adds that many terms below the prime to
+// a product below it, and eight such values stay below 2^64.
+constexpr std::size_t kStepBytes = 7;
+
+// The powers of the base up to a step's, and the term of each byte at each place in a step:
+// the byte's value in HashStep times the base to the power of its place.
+struct StepTables {
+  std::array<std::uint64_t, kStepBytes + 1> powers;
+  std::array<std::array<std::uint64_t, 256>, kStepBytes> terms;
+};
+
+const StepTables kSteps = [] {
+  StepTables tables{};
+  tables.powers[0] = 1;
+  for (std::size_t i = 1; i <= kStepBytes; ++i) {
+    tables.powers[i] = MultiplyModPrime(tables.powers[i - 1], kBase);
+  }
+  for (std::size_t i = 0; i < kStepBytes; ++i) {
+    for (std::uint64_t c = 0; c < 256; ++c) {
+      tables.terms[i][c] = MultiplyModPrime(c + 1, tables.powers[i]);
+    }
+  }
+  return tables;
+}();
+
 }  // namespace
 
 std::uint64_t MentionIndex::HashStep(std::uint64_t tailHash, char c) {
@@ -38,8 +64,19 @@ std::uint64_t MentionIndex::HashStep(std::uint64_t tailHash, char c) {
 }
 
 std::uint64_t MentionIndex::HeadHash(std::string_view head) {
+  // HashStep's value, several bytes a multiplication: a name is hashed whole, whereas a
+  // catch-up needs the hash of every tail that follows an "@".
   std::uint64_t hash = 0;
-  for (std::size_t i = head.size(); i > 0; --i) hash = HashStep(hash, head[i - 1]);
+  for (std::size_t end = head.size(); end > 0;) {
+    const std::size_t count = std::min(end, kStepBytes);
+    end -= count;
+    std::uint64_t sum = MultiplyModPrime(hash, kSteps.powers[count]);
+    for (std::size_t i = 0; i < count; ++i) {
+      sum += kSteps.terms[i][static_cast<unsigned char>(head[end + i])];
+    }
+    sum = (sum & kPrime) + (sum >> 61);
+    hash = sum >= kPrime ? sum - kPrime : sum;
+  }
   return hash;
 }
 
@@ -83,7 +120,10 @@ void MentionIndex::CatchUp() {
     if (c == '@' && highRun_ % 2 == 0) {
       waitingAts_.push_back(scannedTo_);
     } else if (IsMentionEnd(c)) {
-      for (const std::size_t at : waitingAts_) found_.push_back({at, scannedTo_, 0});
+      for (const std::size_t at : waitingAts_) {
+        const bool added = at == added_.pos && scannedTo_ == added_.end;
+        found_.push_back({at, scannedTo_, added ? added_.hash : 0});
+      }
       waitingAts_.clear();
       indexedTo_ = scannedTo_ + 1;
       // In batches that stay in the cache, each of whole mentions.
@@ -101,6 +141,11 @@ void MentionIndex::IndexFound() {
   // from the break hashes them all.
   for (std::size_t i = found_.size(); i > 0;) {
     const std::size_t end = found_[i - 1].end;
+    // A head that AddMention has hashed, alone before its break.
+    if (found_[i - 1].hash != 0 && (i == 1 || found_[i - 2].end != end)) {
+      --i;
+      continue;
+    }
     std::uint64_t hash = 0;
     std::size_t hashedFrom = end;
     for (; i > 0 && found_[i - 1].end == end; --i) {
@@ -149,12 +194,29 @@ bool MentionIndex::EndsWithWaitingMention(std::string_view name) const {
 }
 
 bool MentionIndex::Holds(std::string_view name) {
+  std::uint64_t headHash = 0;
+  return Lookup(name, headHash);
+}
+
+bool MentionIndex::AddMention(std::string_view name) {
+  std::uint64_t headHash = 0;
+  if (Lookup(name, headHash)) return false;
+  box_ += " @";
+  // The space ends the mention before, which may be one added here as well.
+  CatchUp();
+  added_ = {box_.size() - 1, box_.size() + std::min(FirstMentionEnd(name), name.size()), headHash};
+  box_ += name;
+  return true;
+}
+
+bool MentionIndex::Lookup(std::string_view name, std::uint64_t& headHash) {
   CatchUp();
   const std::size_t headEnd = FirstMentionEnd(name);
   const std::string_view head = name.substr(0, headEnd);
+  headHash = HeadHash(head);
   std::uint32_t latest = 0;
   if (!slots_.empty()) {
-    const Slot& slot = slots_[FindSlot(head, HeadHash(head))];
+    const Slot& slot = slots_[FindSlot(head, headHash)];
     if (slot.head != 0) latest = heads_[slot.head - 1].latest;
   }
   if (headEnd == std::string_view::npos) {

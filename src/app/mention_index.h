@@ -21,6 +21,8 @@ class MentionIndex {
   const Text& Box() const { return box_; }
   void Append(std::string_view piece) { box_ += piece; }
   bool Holds(std::string_view name);
+  // Appends " @" + `name` unless the box holds that mention (Holds); whether it did.
+  bool AddMention(std::string_view name);
 
  private:
   // An indexed "@": where it is, its head as a place in `heads_`, and the one before it
@@ -59,6 +61,8 @@ class MentionIndex {
   void CatchUp();
   // Puts `found_` into the table.
   void IndexFound();
+  // Holds, giving the hash of the name's head as well.
+  bool Lookup(std::string_view name, std::uint64_t& headHash);
   // Whether the text after the last break ends in "@" + `name`, the "@" where a character
   // starts; `name` holds no break.
   bool EndsWithWaitingMention(std::string_view name) const;
@@ -83,9 +87,12 @@ class MentionIndex {
   struct Found {
     std::size_t pos;
     std::size_t end;
-    std::uint64_t hash;
+    std::uint64_t hash;  // 0: not hashed yet
   };
   std::vector<Found> found_;
+  // The "@" that AddMention appended last, the break that ends its head when nothing but a
+  // break follows the name, and the head's hash: a catch-up takes that hash from here.
+  Found added_{std::string::npos, 0, 0};
 };
 
 }  // namespace velunar

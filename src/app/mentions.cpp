@@ -8,9 +8,12 @@
 namespace velunar {
 
 Text MentionName(std::string_view name) {
+  Text shown = TrimName(name);
   // Through UTF-16 as a box holds it, so that bytes it would not give back as they are
-  // (a sequence that is not valid in the code page) come out as it gives them back.
-  return TrimName(OneLineText(TrimName(name)));
+  // (a sequence that is not valid in the code page) come out as it gives them back. A name
+  // that is one line in that form already would come out as it went in.
+  if (!IsOneLineText(shown)) shown = TrimName(OneLineText(shown));
+  return shown;
 }
 
 bool HoldsMention(std::string_view box, std::string_view name) {
@@ -48,19 +51,18 @@ Text AppendMentions(MentionIndex& box, const TextArray& names) {
   // Each mention goes into the box as it is found new, so that the later names of the page
   // are looked up in the one index, across the page's own mentions too.
   Text added;
-  const auto append = [&](std::string_view piece) {
-    box.Append(piece);
-    added += piece;
-  };
   int lineCounter = 1;
   for (const Text& name : names) {
     const Text shown = MentionName(name);
-    if (!shown.empty() && !box.Holds(shown)) {
-      append(" @");
-      append(shown);
+    if (!shown.empty() && box.AddMention(shown)) {
+      added += " @";
+      added += shown;
       ++lineCounter;
     }
-    if (lineCounter % 5 == 0) append("\r\n");
+    if (lineCounter % 5 == 0) {
+      box.Append("\r\n");
+      added += "\r\n";
+    }
   }
   return added;
 }

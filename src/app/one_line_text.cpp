@@ -1,12 +1,24 @@
 #include "app/one_line_text.h"
 
+#include <optional>
 #include <string>
 
 #include "base/charset.h"
 
 namespace velunar {
 
+bool IsOneLineText(std::string_view text) {
+  for (std::size_t at = 0; at < text.size();) {
+    const std::optional<ProgramChar> c = OwnProgramChar(text.substr(at));
+    if (!c || IsLineBreakChar(c->cp) || IsControlChar(c->cp)) return false;
+    at += c->length;
+  }
+  return true;
+}
+
 Text OneLineText(std::string_view text) {
+  // Most texts already are: they go as they are, without the round trip through UTF-16.
+  if (IsOneLineText(text)) return Text(text);
   const std::u16string units = ToUtf16(text, Charset::kProgram);
   std::u16string shown;
   shown.reserve(units.size());

@@ -17,6 +17,10 @@ constexpr bool IsLineBreakChar(char32_t c) {
   return c == u'\r' || c == u'\n' || c == 0x2028 || c == 0x2029 || c == 0xFDD0 || c == 0xFDD1;
 }
 
+// Whether OneLineText gives `text` back as it is: every character one that converting to
+// UTF-16 and back keeps, and neither a line break nor a control character.
+bool IsOneLineText(std::string_view text);
+
 // Program text from outside as one line, in the form a text box gives back: each line
 // break (CR LF as one) a space, every other control character U+FFFD. So it can neither
 // break a line nor steer a terminal.

@@ -267,18 +267,21 @@ const EncodeTables& Encoder() {
   return tables;
 }
 
+// The program's code page for `cp` (from 0x80), packed; 0 for a surrogate or a character
+// without a code.
+std::uint32_t PackedProgramChar(const EncodeTables& tables, char32_t cp) {
+  if (cp < 0x10000) return tables.bmp[cp];
+  if (const auto pair = std::find(kBeyondBmpPairs.begin(), kBeyondBmpPairs.end(), cp);
+      pair != kBeyondBmpPairs.end()) {
+    return tables.beyondBmpPairs[static_cast<std::size_t>(pair - kBeyondBmpPairs.begin())];
+  }
+  return PackFourByte(kBeyondBmp.index + (cp - kBeyondBmp.first));
+}
+
 // Appends the program's code page for `cp` (from 0x80): "?" for a surrogate or a character
 // without a code.
 void AppendProgramChar(const EncodeTables& tables, char32_t cp, std::string& out) {
-  std::uint32_t packed = 0;
-  if (cp < 0x10000) {
-    packed = tables.bmp[cp];
-  } else if (const auto pair = std::find(kBeyondBmpPairs.begin(), kBeyondBmpPairs.end(), cp);
-             pair != kBeyondBmpPairs.end()) {
-    packed = tables.beyondBmpPairs[static_cast<std::size_t>(pair - kBeyondBmpPairs.begin())];
-  } else {
-    packed = PackFourByte(kBeyondBmp.index + (cp - kBeyondBmp.first));
-  }
+  const std::uint32_t packed = PackedProgramChar(tables, cp);
   if (packed == 0) {
     out.push_back('?');
   } else {
@@ -495,6 +498,19 @@ std::optional<Source> SourceOf(std::string_view charsetName) {
 }
 
 }  // namespace
+
+std::optional<ProgramChar> OwnProgramChar(std::string_view bytes) {
+  if (bytes.empty()) return std::nullopt;
+  if (static_cast<unsigned char>(bytes[0]) < 0x80) {
+    return ProgramChar{static_cast<unsigned char>(bytes[0]), 1};
+  }
+  const DecodedChar c = DecodeProgramChar(bytes.data(), bytes.size());
+  // No character has two codes of one length, so the length of the code it encodes to
+  // tells. A byte that decodes to U+FFFD is none: that has a four-byte code.
+  const std::uint32_t packed = PackedProgramChar(Encoder(), c.cp);
+  if (packed == 0 || PackedLength(packed) != c.length) return std::nullopt;
+  return ProgramChar{c.cp, c.length};
+}
 
 std::u16string ToUtf16(std::string_view bytes, Charset from) {
   return from == Charset::kUtf8 ? DecodeBytes<DecodeUtf8Char>(bytes)

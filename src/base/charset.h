@@ -1,5 +1,6 @@
 #pragma once
 
+#include <cstddef>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -32,6 +33,16 @@ bool IsUtf8(std::string_view bytes);
 // Encodes UTF-8 `bytes` straight into the program's code page: the same as
 // FromUtf16(ToUtf16(bytes, Charset::kUtf8), Charset::kProgram), in one pass.
 std::string Utf8ToProgram(std::string_view bytes);
+
+// A character of the program's code page and the length of its code.
+struct ProgramChar {
+  char32_t cp;
+  std::size_t length;
+};
+// The character whose code starts `bytes`, when converting it to UTF-16 and back gives that
+// code again; nullopt for an empty text, a sequence that is no character, and the few
+// second codes of a character.
+std::optional<ProgramChar> OwnProgramChar(std::string_view bytes);
 
 // Converts `bytes` from the character set named `charsetName` (any case) into the program's
 // code page: UTF-8, GB18030 and its subsets GBK and GB2312, ISO-8859-1, US-ASCII,

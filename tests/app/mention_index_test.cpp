@@ -112,6 +112,8 @@ TEST(MentionIndexTest, AppendsAPagesNewMentionsAndKeepsAgreeingWithTheScan) {
       // Mentions of the page itself that hold earlier ones.
       {" @a", {"b", "a @b", "a @b @c", "c"}, " @b @a @b @c"},
       {"\xB0", {"@x", "\xB0 @x"}, " @@x @\x84\x31\xA4\x37 @x"},
+      // Names whose head is not the whole name, and an "@" inside a name.
+      {"", {"a b", "a", "x@y", "y", "x@y"}, " @a b @x@y"},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.box);
@@ -121,6 +123,21 @@ TEST(MentionIndexTest, AppendsAPagesNewMentionsAndKeepsAgreeingWithTheScan) {
     EXPECT_EQ(MentionsToAppend(std::string_view(c.box), c.names), c.added);
     EXPECT_EQ(index.Box(), std::string(c.box) + c.added);
     for (const Text& name : c.names) EXPECT_EQ(index.Holds(name), HoldsMention(index.Box(), name));
+  }
+}
+
+TEST(MentionIndexTest, AddsOnlyMissingMentionsAndFindsThemAsTheyGrow) {
+  MentionIndex index{" @x"};
+  EXPECT_FALSE(index.AddMention("x"));
+  EXPECT_TRUE(index.AddMention("a"));
+  EXPECT_TRUE(index.AddMention("x y"));
+  EXPECT_FALSE(index.AddMention("a"));
+  EXPECT_TRUE(index.AddMention("c"));
+  // Text appended behind a mention makes it another one.
+  index.Append("d ");
+  EXPECT_EQ(index.Box(), " @x @a @x y @cd ");
+  for (const char* name : {"x", "a", "x y", "y", "c", "cd"}) {
+    EXPECT_EQ(index.Holds(name), HoldsMention(index.Box(), name)) << name;
   }
 }
 

@@ -175,10 +175,22 @@ TEST(MentionNameTest, GivesWhatTheWayThroughUtf16Gives) {
                      "tab\there",
                      "\x7F",
                      " \x08 ",
-                     G("\u0080\u009F\u00A0")};
+                     G("\u0080\u009F\u00A0"),
+                     "\x94\x39\xFC\x36 \x84\x31\xA4\x37"};
   for (int lead = 0x81; lead <= 0xFE; ++lead) {
     for (int trail = 0x40; trail <= 0xFE; ++trail) {
       names.push_back({'a', static_cast<char>(lead), static_cast<char>(trail), 'b'});
+    }
+  }
+  // The four-byte codes of the BMP, among them its line breaks and C1 controls.
+  for (int b1 = 0x81; b1 <= 0x84; ++b1) {
+    for (int b2 = 0x30; b2 <= 0x39; ++b2) {
+      for (int b3 = 0x81; b3 <= 0xFE; ++b3) {
+        for (int b4 = 0x30; b4 <= 0x39; ++b4) {
+          names.push_back({'a', static_cast<char>(b1), static_cast<char>(b2), static_cast<char>(b3),
+                           static_cast<char>(b4)});
+        }
+      }
     }
   }
   for (const Text& name : names) {

@@ -2,7 +2,9 @@
 
 #include <gtest/gtest.h>
 
+#include <optional>
 #include <string>
+#include <string_view>
 #include <vector>
 
 namespace velunar::platform {
@@ -47,6 +49,44 @@ TEST(CharsetTest, ProgramCharsetHandlesLongRuns) {
   }
   EXPECT_EQ(ToUtf16(bytes, Charset::kProgram), units);
   EXPECT_EQ(FromUtf16(units, Charset::kProgram), bytes);
+}
+
+// Every one-, two- and four-byte sequence, against the way through UTF-16: a character of
+// its own exactly when that gives the sequence back as one character.
+TEST(CharsetTest, OwnProgramCharsAreThoseThatComeBackAsTheyWent) {
+  int differing = 0;
+  const auto check = [&](std::string_view bytes) {
+    const std::u16string units = ToUtf16(bytes, Charset::kProgram);
+    const bool one =
+        units.size() == 1 || (units.size() == 2 && units[0] >= 0xD800 && units[0] <= 0xDBFF &&
+                              units[1] >= 0xDC00 && units[1] <= 0xDFFF);
+    const bool own = one && FromUtf16(units, Charset::kProgram) == bytes;
+    char32_t cp = units.empty() ? 0 : units[0];
+    if (units.size() == 2) cp = 0x10000 + ((units[0] - 0xD800) << 10) + (units[1] - 0xDC00);
+    const std::optional<ProgramChar> c = OwnProgramChar(bytes);
+    // A sequence that is no character of its own may still start with a shorter one.
+    const bool agrees =
+        own ? c && c->cp == cp && c->length == bytes.size() : !c || c->length < bytes.size();
+    if (!agrees && ++differing <= 5) ADD_FAILURE() << testing::PrintToString(std::string(bytes));
+  };
+  EXPECT_FALSE(OwnProgramChar(""));
+  for (int b1 = 0; b1 <= 0xFF; ++b1) {
+    const char one = static_cast<char>(b1);
+    check(std::string_view(&one, 1));
+    for (int b2 = 0; b2 <= 0xFF; ++b2) {
+      const char two[2] = {one, static_cast<char>(b2)};
+      check(std::string_view(two, 2));
+      if (b1 < 0x81 || b1 == 0xFF || b2 < 0x30 || b2 > 0x39) continue;
+      for (int b3 = 0x81; b3 <= 0xFE; ++b3) {
+        for (int b4 = 0x30; b4 <= 0x39; ++b4) {
+          const char four[4] = {one, static_cast<char>(b2), static_cast<char>(b3),
+                                static_cast<char>(b4)};
+          check(std::string_view(four, 4));
+        }
+      }
+    }
+  }
+  EXPECT_EQ(differing, 0);
 }
 
 struct DecodeCase {

@@ -61,6 +61,11 @@ TEST(PageItemsBetweenTest, FindsWhatTheWholePageSearchFinds) {
       {"a stray continuation byte in a name", m + "a\x80\"", "utf-8", {G("a\uFFFD")}},
       {"a cut-off character ends a name", m + "a\xE4\xB8\"", "utf-8", {G("a\uFFFD\uFFFD")}},
       {"an emoji", m + "\xF0\x9F\x98\x80\"", "utf-8", {"\x94\x39\xFC\x36"}},
+      // Bytes of the marker before it, from its end too: "者" ends like the marker's last
+      // character.
+      {"the marker's last character first", "者" + m + "a\"", "utf-8", {"a"}},
+      {"the marker but its colon, then the marker", m.substr(0, 12) + m + "a\"", "utf-8", {"a"}},
+      {"the marker's tail, then the marker", m.substr(3) + m + "a\"", "utf-8", {"a"}},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);
