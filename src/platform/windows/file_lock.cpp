@@ -13,6 +13,10 @@ namespace {
 // How long a save waits for another run's save, which takes moments.
 constexpr auto kLongestWait = std::chrono::seconds(30);
 constexpr auto kRetryEvery = std::chrono::milliseconds(20);
+// ReplaceFileW moves the old file aside before it moves the new one in, so a save leaves
+// the name free for a moment: a missing file is looked for again this long before it
+// counts as missing (or is made).
+constexpr auto kMissingFor = std::chrono::milliseconds(100);
 
 // Windows locks keep every other handle from reading and writing the bytes they cover, so
 // the lock covers one byte far beyond any results file: readers and savers go on as before.
@@ -42,17 +46,23 @@ std::error_code FileLock::Take(const std::string& path, bool create) {
   Release();
   const std::wstring wide = windows::LongPath(path);
   if (wide.empty()) return SystemError(ERROR_BAD_PATHNAME);
-  const auto giveUp = std::chrono::steady_clock::now() + kLongestWait;
+  const auto start = std::chrono::steady_clock::now();
+  const auto giveUp = start + kLongestWait;
   for (;;) {
     windows::Handle file(Open(wide, OPEN_EXISTING));
+    DWORD error = file ? ERROR_SUCCESS : GetLastError();
+    if (error == ERROR_FILE_NOT_FOUND && std::chrono::steady_clock::now() - start < kMissingFor) {
+      std::this_thread::sleep_for(kRetryEvery);
+      continue;
+    }
     bool made = false;
-    if (!file && GetLastError() == ERROR_FILE_NOT_FOUND && create) {
+    if (error == ERROR_FILE_NOT_FOUND && create) {
       file = windows::Handle(Open(wide, CREATE_NEW));
       made = static_cast<bool>(file);
-      if (!file && GetLastError() == ERROR_FILE_EXISTS) continue;
+      error = file ? ERROR_SUCCESS : GetLastError();
+      if (error == ERROR_FILE_EXISTS) continue;
     }
     if (!file) {
-      const DWORD error = GetLastError();
       const bool missing = error == ERROR_FILE_NOT_FOUND || error == ERROR_PATH_NOT_FOUND;
       return missing && !create ? std::error_code() : SystemError(error);
     }

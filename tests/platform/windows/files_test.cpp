@@ -3,8 +3,12 @@
 #include <gtest/gtest.h>
 #include <windows.h>
 
+#include <thread>
+#include <utility>
+
 #include "failing_replace.h"
 #include "platform/error_text.h"
+#include "platform/file_lock.h"
 #include "support/temp_dir.h"
 #include "win_test_support.h"
 
@@ -164,6 +168,35 @@ TEST(WindowsFiles, AFailedReplaceLosesNeitherContent) {
     EXPECT_EQ(result.newContentAt, named && c.temp ? dir / tempName : "");
     EXPECT_EQ(result.oldContentAt, named && c.backup ? dir / backupName : "");
   }
+}
+
+// ReplaceFileW moves the old file aside before it moves the new one in: a lock taken in that
+// moment waits for the new file rather than finding none and holding nothing.
+TEST(WindowsFiles, ALockTakenWhileASaveReplacesTheFileHoldsTheNewOne) {
+  TempDir dir;
+  const std::string path = dir / "tieba.txt";
+  ASSERT_TRUE(SaveWholeFile(path, "old").ok());
+  FileLock taker;
+  std::error_code took;
+  std::thread taking;
+  windows::ReplaceStep real = std::exchange(
+      windows::SaveReplaceStep(), [&](const std::wstring& replaced, const std::wstring& replacement,
+                                      const std::wstring& backup) {
+        if (!MoveFileExW(replaced.c_str(), backup.c_str(), 0)) return false;
+        taking = std::thread([&] { took = taker.Take(path, false); });
+        Sleep(30);
+        const bool moved = MoveFileExW(replacement.c_str(), replaced.c_str(), 0) != 0;
+        DeleteFileW(backup.c_str());
+        return moved;
+      });
+  const SaveResult saved = SaveWholeFile(path, "new");
+  windows::SaveReplaceStep() = std::move(real);
+  taking.join();
+  EXPECT_TRUE(saved.ok());
+  EXPECT_FALSE(took);
+  EXPECT_TRUE(taker.Held());
+  EXPECT_FALSE(taker.Created());
+  EXPECT_EQ(ReadWholeFile(path), "new");
 }
 
 }  // namespace
