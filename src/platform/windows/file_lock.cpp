@@ -3,6 +3,7 @@
 #include <windows.h>
 
 #include <chrono>
+#include <optional>
 #include <thread>
 
 #include "platform/windows/wide.h"
@@ -46,14 +47,20 @@ std::error_code FileLock::Take(const std::string& path, bool create) {
   Release();
   const std::wstring wide = windows::LongPath(path);
   if (wide.empty()) return SystemError(ERROR_BAD_PATHNAME);
-  const auto start = std::chrono::steady_clock::now();
-  const auto giveUp = start + kLongestWait;
+  const auto giveUp = std::chrono::steady_clock::now() + kLongestWait;
+  std::optional<std::chrono::steady_clock::time_point> missingSince;
   for (;;) {
     windows::Handle file(Open(wide, OPEN_EXISTING));
     DWORD error = file ? ERROR_SUCCESS : GetLastError();
-    if (error == ERROR_FILE_NOT_FOUND && std::chrono::steady_clock::now() - start < kMissingFor) {
-      std::this_thread::sleep_for(kRetryEvery);
-      continue;
+    if (error == ERROR_FILE_NOT_FOUND) {
+      const auto now = std::chrono::steady_clock::now();
+      if (!missingSince) missingSince = now;
+      if (now - *missingSince < kMissingFor) {
+        std::this_thread::sleep_for(kRetryEvery);
+        continue;
+      }
+    } else {
+      missingSince.reset();
     }
     bool made = false;
     if (error == ERROR_FILE_NOT_FOUND && create) {

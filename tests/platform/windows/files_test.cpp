@@ -170,21 +170,25 @@ TEST(WindowsFiles, AFailedReplaceLosesNeitherContent) {
   }
 }
 
-// ReplaceFileW moves the old file aside before it moves the new one in: a lock taken in that
-// moment waits for the new file rather than finding none and holding nothing.
+// ReplaceFileW moves the old file aside before it moves the new one in: a locker that has
+// waited for the old file's holder finds the name free in that moment, and must wait for
+// the new file rather than take the free name for a missing file and hold nothing.
 TEST(WindowsFiles, ALockTakenWhileASaveReplacesTheFileHoldsTheNewOne) {
   TempDir dir;
   const std::string path = dir / "tieba.txt";
   ASSERT_TRUE(SaveWholeFile(path, "old").ok());
+  FileLock first;
+  ASSERT_FALSE(first.Take(path, false));
   FileLock taker;
   std::error_code took;
-  std::thread taking;
+  std::thread taking([&] { took = taker.Take(path, false); });
+  Sleep(300);  // the taker waits for the first holder meanwhile
   windows::ReplaceStep real = std::exchange(
       windows::SaveReplaceStep(), [&](const std::wstring& replaced, const std::wstring& replacement,
                                       const std::wstring& backup) {
         if (!MoveFileExW(replaced.c_str(), backup.c_str(), 0)) return false;
-        taking = std::thread([&] { took = taker.Take(path, false); });
-        Sleep(30);
+        first.Release();
+        Sleep(50);
         const bool moved = MoveFileExW(replacement.c_str(), replaced.c_str(), 0) != 0;
         DeleteFileW(backup.c_str());
         return moved;
