@@ -2,6 +2,7 @@
 
 #include <string_view>
 
+#include "base/text_ops.h"
 #include "base/types.h"
 
 namespace velunar {
@@ -9,12 +10,6 @@ namespace velunar {
 // A control character: C0 (U+0000-U+001F, the tab among them), DEL or C1 (U+0080-U+009F).
 constexpr bool IsControlChar(char32_t c) {
   return c < 0x20 || (c >= 0x7F && c <= 0x9F);
-}
-
-// A line break as text boxes take one: CR, LF, U+2028, U+2029, and U+FDD0 and U+FDD1, which
-// a text document also keeps as breaks.
-constexpr bool IsLineBreakChar(char32_t c) {
-  return c == u'\r' || c == u'\n' || c == 0x2028 || c == 0x2029 || c == 0xFDD0 || c == 0xFDD1;
 }
 
 // Whether OneLineText gives `text` back as it is: every character one that converting to

@@ -604,7 +604,7 @@ std::string ProgramToCrLfUtf8(std::string_view bytes) {
       }
       const DecodedChar c = DecodeProgramChar(bytes.data() + i, n - i);
       i += c.length;
-      if (c.cp == 0x2028 || c.cp == 0x2029 || c.cp == 0xFDD0 || c.cp == 0xFDD1) {
+      if (IsLineBreakChar(c.cp)) {
         std::memcpy(at, "\r\n", 2);
         w += 2;
       } else {

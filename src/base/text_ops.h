@@ -38,6 +38,12 @@ inline char LowerAscii(char c) {
 // `text` with each ASCII capital letter in lower case.
 std::string LowerAscii(std::string_view text);
 
+// A line break as text boxes take one: CR, LF, U+2028, U+2029, and U+FDD0 and U+FDD1, which
+// a text document also keeps as breaks.
+constexpr bool IsLineBreakChar(char32_t c) {
+  return c == u'\r' || c == u'\n' || c == 0x2028 || c == 0x2029 || c == 0xFDD0 || c == 0xFDD1;
+}
+
 // Whether `a` and `b` are the same bytes but for the case of ASCII letters.
 bool EqualsNoCase(std::string_view a, std::string_view b);
 

@@ -18,6 +18,7 @@
 #include <vector>
 
 #include "app/harvest.h"
+#include "app/line_breaks.h"
 #include "app/settings.h"
 #include "base/charset.h"
 #include "support/no_pages.h"
@@ -268,8 +269,7 @@ struct WindowUnderTest : WindowTestPlace {
   std::string Shown() const { return ReplacedAll(Utf8Of(TextOf(L"编辑框2")), "\r\n", "\n"); }
 
   void SetShown(const std::string& utf8) {
-    SetWindowTextW(Box(),
-                   win32::ToWide(ToUtf16(ReplacedAll(utf8, "\n", "\r\n"), Charset::kUtf8)).c_str());
+    SetWindowTextW(Box(), win32::ToWide(ToUtf16(WithCrLfLineBreaks(utf8), Charset::kUtf8)).c_str());
   }
 
   // Ctrl+V typed into the box.
