@@ -112,6 +112,17 @@ std::vector<std::string> PageVariants(const std::string& page, int count, const 
   return pages;
 }
 
+test::CannedPages MemoryPages(const std::vector<std::string>& pages, int count) {
+  test::CannedPages canned;
+  for (int i = 0; i < count; ++i) {
+    platform::HttpResponse& page = canned.bodies[i];
+    page.status = 200;
+    page.body = pages[static_cast<std::size_t>(i) % pages.size()];
+    page.charset = "UTF-8";
+  }
+  return canned;
+}
+
 std::vector<std::string> ApiAnswers(const std::vector<std::string>& pages) {
   std::vector<std::string> answers;
   for (const std::string& page : pages) {

@@ -7,6 +7,8 @@
 #include <string>
 #include <vector>
 
+#include "support/canned_pages.h"
+
 namespace velunar::bench {
 
 // The author marker as pages carry it, in UTF-8.
@@ -27,6 +29,9 @@ std::string ForumPageUtf8();
 // `mark` + p to every name.
 std::vector<std::string> PageVariants(const std::string& page, int count,
                                       const std::string& mark = "_p");
+
+// `count` pages from memory, in turn, as a UTF-8 server would send them.
+test::CannedPages MemoryPages(const std::vector<std::string>& pages, int count);
 
 // The client API's answers with the same authors as `pages`, one for each: protobuf that
 // holds each thread's author and nothing the program does not read.

@@ -90,18 +90,6 @@ class OnOneCpu {
   bool pinned_ = false;
 };
 
-// `count` pages from memory, in turn, as a UTF-8 server would send them.
-test::CannedPages MemoryPages(const std::vector<std::string>& pages, int count) {
-  test::CannedPages canned;
-  for (int i = 0; i < count; ++i) {
-    platform::HttpResponse& page = canned.bodies[i];
-    page.status = 200;
-    page.body = pages[static_cast<std::size_t>(i) % pages.size()];
-    page.charset = "UTF-8";
-  }
-  return canned;
-}
-
 // A harvest of kPages pages from the start with `params`, into an empty box.
 std::function<void()> HarvestWith(const HarvestParams& params) {
   return [params] {

@@ -7,7 +7,6 @@
 
 #include <chrono>
 #include <cstdio>
-#include <filesystem>
 #include <fstream>
 #include <memory>
 #include <optional>
@@ -20,6 +19,7 @@
 #include "figures.h"
 #include "support/canned_pages.h"
 #include "support/no_pages.h"
+#include "support/temp_dir.h"
 #include "ui/win32/main_window.h"
 
 namespace velunar::bench {
@@ -28,30 +28,9 @@ namespace {
 constexpr int kThreadsPerPage = 50;
 constexpr int kScalingPages = 21;
 
-// A folder of its own under the temporary folder, removed with it.
-class Folder {
- public:
-  explicit Folder(const std::string& name)
-      : path_(std::filesystem::temp_directory_path() /
-              ("velunar-bench-" + std::to_string(GetCurrentProcessId()) + "-" + name)) {
-    std::filesystem::create_directories(path_);
-  }
-  ~Folder() {
-    std::error_code ignored;
-    std::filesystem::remove_all(path_, ignored);
-  }
-  Folder(const Folder&) = delete;
-  Folder& operator=(const Folder&) = delete;
-
-  std::string Path() const { return path_.string(); }
-
- private:
-  std::filesystem::path path_;
-};
-
-Settings BenchSettings(const Folder& folder) {
+Settings BenchSettings(const test::TempDir& folder) {
   Settings settings;
-  settings.resultsDir = folder.Path();
+  settings.resultsDir = folder.path();
   settings.forumHost = "127.0.0.1:9";
   settings.clientApiUrl = kClosedApiUrl;
   return settings;
@@ -86,10 +65,10 @@ double OpenSeconds(const Settings& settings, Transport& pages) {
 // `rounds` rounds each, turn by turn.
 Figure StartFigure(const std::string& name, std::size_t bytes, int rounds,
                    std::optional<double> goal) {
-  const Folder withFile(name + "-file");
-  const Folder withoutFile(name + "-none");
+  const test::TempDir withFile;
+  const test::TempDir withoutFile;
   {
-    std::ofstream out(std::filesystem::path(withFile.Path()) / "tieba.txt", std::ios::binary);
+    std::ofstream out(withFile / "tieba.txt", std::ios::binary);
     const std::string content = ResultsFile(bytes);
     out.write(content.data(), static_cast<std::streamsize>(content.size()));
   }
@@ -137,7 +116,7 @@ class TimedAppends final : public HarvestSink {
 Figure BoxScaling() {
   const std::vector<std::string> pages = PageVariants(ForumPageUtf8(), kScalingPages);
   const Text fullBox = MentionsBox(100'000);
-  const Folder folder("scaling");
+  const test::TempDir folder;
   const Settings settings = BenchSettings(folder);
   test::NoPages none;
   std::vector<double> full;
@@ -150,13 +129,7 @@ Figure BoxScaling() {
       UpdateWindow(window.Handle());
       window.HandlePendingInput();
       TimedAppends sink(window);
-      test::CannedPages source;
-      for (int i = 0; i < kScalingPages; ++i) {
-        platform::HttpResponse& page = source.bodies[i];
-        page.status = 200;
-        page.body = pages[static_cast<std::size_t>(i)];
-        page.charset = "UTF-8";
-      }
+      test::CannedPages source = MemoryPages(pages, kScalingPages);
       Harvester(sink, source, {"127.0.0.1:9", kClosedApiUrl, kThreadsPerPage})
           .Run({"bench", kScalingPages, 0});
       if (!source.posts.empty()) {

@@ -11,7 +11,6 @@
 //   void Paste(const std::u16string&)       pasted at the caret
 //   void Type(const std::string& utf8)      typed into the shown box, LF as Return
 //   bool CaretAtStartAndNothingToUndo()
-//   static constexpr char kSeparator        between a folder and a file name
 
 #include <gtest/gtest.h>
 
@@ -44,11 +43,6 @@ inline const std::string kPartlyRead(
     "\xFF\xFE"
     "A\0\0\0B\0",
     8);
-
-template <class W>
-std::string OldFileOf(const W& t) {
-  return t.programDir + W::kSeparator + "tieba.old.txt";
-}
 
 template <class W>
 class ResultsFileThroughWindow : public ::testing::Test {};
@@ -133,10 +127,10 @@ TYPED_TEST_P(ResultsFileThroughWindow, WritesTheBoxBytesExactlyAndOpensTheFileMa
     EXPECT_EQ(ReadBytes(t.ResultsFile()), c.saved);
     std::string expected = "OK.路径是：" + t.ResultsFile();
     if (c.kept) {
-      EXPECT_EQ(ReadBytes(OldFileOf(t)), *c.kept);
+      EXPECT_EQ(ReadBytes(t.OldFile()), *c.kept);
       EXPECT_EQ(DirectoryEntries(t.programDir),
                 (std::set<std::string>{"tieba.txt", "tieba.old.txt"}));
-      expected += "\n原来的文件改名为：" + OldFileOf(t);
+      expected += "\n原来的文件改名为：" + t.OldFile();
     } else {
       EXPECT_EQ(DirectoryEntries(t.programDir), std::set<std::string>{"tieba.txt"});
     }
@@ -158,9 +152,9 @@ TYPED_TEST_P(ResultsFileThroughWindow, AFileNotReadWholeIsToldOnceShownAndKeptBe
   EXPECT_EQ(told.title, "信息：");
 
   const Told saved = Save(t);
-  EXPECT_EQ(saved.text, "OK.路径是：" + t.ResultsFile() + "\n原来的文件改名为：" + OldFileOf(t));
+  EXPECT_EQ(saved.text, "OK.路径是：" + t.ResultsFile() + "\n原来的文件改名为：" + t.OldFile());
   EXPECT_EQ(ReadBytes(t.ResultsFile()), "A");
-  EXPECT_EQ(ReadBytes(OldFileOf(t)), kPartlyRead);
+  EXPECT_EQ(ReadBytes(t.OldFile()), kPartlyRead);
 }
 
 TYPED_TEST_P(ResultsFileThroughWindow, AFileChangedOnDiskIsReplacedOnlyAfterOverwrite) {

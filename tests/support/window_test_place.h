@@ -8,6 +8,7 @@
 #include <string>
 
 #include "app/settings.h"
+#include "platform/path.h"
 #include "support/pages.h"
 #include "support/recorder.h"
 #include "support/temp_dir.h"
@@ -34,6 +35,8 @@ struct WindowTestPlace {
   }
 
   std::string ResultsFile() const { return settings.ResultsFilePath(); }
+  // Where 保存 keeps a file it did not read whole.
+  std::string OldFile() const { return platform::path::Join(programDir, "tieba.old.txt"); }
 };
 
 }  // namespace velunar::test

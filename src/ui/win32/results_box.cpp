@@ -13,6 +13,7 @@
 #include "app/window_colors.h"
 #include "base/charset.h"
 #include "ui/win32/color_ref.h"
+#include "ui/win32/wide_text.h"
 
 namespace velunar::win32 {
 namespace {
@@ -96,8 +97,7 @@ LRESULT PositionOfUtf16(HWND box, LRESULT offset) {
 void UseFont(HWND box, HFONT font) {
   LOGFONTW face{};
   if (font == nullptr || GetObjectW(font, sizeof(face), &face) == 0) return;
-  const std::string name =
-      FromUtf16(reinterpret_cast<const char16_t*>(face.lfFaceName), Charset::kUtf8);
+  const std::string name = FromUtf16(AsUtf16(face.lfFaceName), Charset::kUtf8);
   Send(box, SCI_STYLESETFONT, STYLE_DEFAULT, reinterpret_cast<LPARAM>(name.c_str()));
   const HDC screen = GetDC(nullptr);
   const int dpi = GetDeviceCaps(screen, LOGPIXELSY);
@@ -223,8 +223,7 @@ HWND CreateResultsBox(HWND parent, int id, const RECT& place) {
 
 void OnResultsBoxNotify(HWND box, LPARAM lParam) {
   const auto* note = reinterpret_cast<const SCNotification*>(lParam);
-  if (note->nmhdr.hwndFrom != box || note->nmhdr.code != SCN_MODIFIED ||
-      (note->modificationType & SC_MOD_INSERTCHECK) == 0) {
+  if (note->nmhdr.code != SCN_MODIFIED || (note->modificationType & SC_MOD_INSERTCHECK) == 0) {
     return;
   }
   const std::string_view inserted(note->text, static_cast<std::size_t>(note->length));

@@ -10,8 +10,6 @@
 
 #include <gtest/gtest.h>
 
-#include <QPushButton>
-#include <QTest>
 #include <algorithm>
 #include <random>
 
@@ -20,11 +18,8 @@
 namespace velunar {
 namespace {
 
-using test::AnswerMessage;
 using test::FirstDifference;
-using test::ModalAnswerer;
 using test::ReadBytes;
-using test::SeenMessage;
 using test::WindowUnderTest;
 using test::WriteBytes;
 
@@ -130,17 +125,11 @@ TEST(LargeFileStart, MixedPiecesComeBackAsStatedUpToTheFirstZeroByteAndTheFileIs
   WindowUnderTest t;
   t.settings.fileManagerCommand = {"true"};
   WriteBytes(t.ResultsFile(), b.file);
-  MainWindow& window = t.Open();
-  {
-    SeenMessage told;
-    ModalAnswerer answerer({AnswerMessage(told)});
-    window.show();
-    for (int i = 0; i < 200 && !answerer.AllAnswered(); ++i) QTest::qWait(10);
-    EXPECT_TRUE(told.text.startsWith(QStringLiteral("只读到了一部分：")));
-  }
+  t.Open();
+  EXPECT_TRUE(t.ShowAndAnswer().text.starts_with("只读到了一部分："));
   EXPECT_TRUE(Save(t).text.starts_with("OK.路径是："));
   EXPECT_EQ(FirstDifference(ReadBytes(t.ResultsFile()), b.saved), "");
-  EXPECT_EQ(ReadBytes(t.programDir + "/tieba.old.txt"), b.file);
+  EXPECT_EQ(ReadBytes(t.OldFile()), b.file);
 }
 
 TEST(LargeFileStart, RandomBytesGiveASaveThatLoadsAndSavesUnchanged) {

@@ -5,7 +5,6 @@
 #include <QGuiApplication>
 #include <QInputMethodEvent>
 #include <QKeyEvent>
-#include <QPushButton>
 #include <QTest>
 #include <cerrno>
 #include <cstring>

@@ -526,7 +526,7 @@ TEST(WindowHarvestTest, ClosingTheWindowWhileTheJsonCallWaitsItsTurnEndsTheRunAt
   test::SourceScenario forum{};
   forum.web = {{403, "<html>403 Forbidden</html>"}};
   forum.mobile = {test::JsonNames({"A"}), test::JsonNames({"B"})};
-  const auto mobileLog = test::Serve(server, forum);
+  test::Serve(server, forum);
   Harness h(Host(server.port()), {}, test::kClosedClientApiUrl, server.Url(test::kMobileApiPath),
             {std::chrono::seconds(60), {}});
   ModalAnswerer answers = AnswerBoxes("3", "0");

@@ -164,7 +164,6 @@ inline Told ToldBy(const SeenMessage& seen) {
 struct WindowUnderTest : WindowTestPlace {
   using Seen = SeenMessage;
   using Answerer = ModalAnswerer;
-  static constexpr char kSeparator = '/';
 
   NoPages pages;
   std::unique_ptr<MainWindow> window;

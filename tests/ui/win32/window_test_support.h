@@ -18,7 +18,6 @@
 #include <vector>
 
 #include "app/harvest.h"
-#include "app/line_breaks.h"
 #include "app/settings.h"
 #include "base/charset.h"
 #include "support/no_pages.h"
@@ -229,7 +228,6 @@ inline std::string ReplacedAll(std::string text, std::string_view from, std::str
 struct WindowUnderTest : WindowTestPlace {
   using Seen = SeenMessage;
   using Answerer = ModalAnswerer;
-  static constexpr char kSeparator = '\\';
 
   NoPages noPages;
   std::unique_ptr<MainWindow> window;
@@ -266,10 +264,10 @@ struct WindowUnderTest : WindowTestPlace {
     return ToldBy(seen);
   }
 
-  std::string Shown() const { return ReplacedAll(Utf8Of(TextOf(L"编辑框2")), "\r\n", "\n"); }
+  std::string Shown() const { return ReplacedAll(Utf8Of(win32::WindowText(Box())), "\r\n", "\n"); }
 
   void SetShown(const std::string& utf8) {
-    SetWindowTextW(Box(), win32::ToWide(ToUtf16(WithCrLfLineBreaks(utf8), Charset::kUtf8)).c_str());
+    SetWindowTextW(Box(), win32::ToWide(ToUtf16(utf8, Charset::kUtf8)).c_str());
   }
 
   // Ctrl+V typed into the box.
