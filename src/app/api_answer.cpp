@@ -6,6 +6,16 @@
 #include "app/refusal_signs.h"
 
 namespace velunar {
+namespace {
+
+// Whether a response is an HTML page: by its Content-Type, or by its first character.
+bool LooksLikeHtml(const platform::HttpResponse& response) {
+  if (response.contentType.find("html") != std::string::npos) return true;
+  const std::size_t first = response.body.find_first_not_of(" \t\r\n");
+  return first != std::string::npos && response.body[first] == '<';
+}
+
+}  // namespace
 
 Text ForumText(std::string_view utf8) {
   if (utf8.find('\0') == std::string_view::npos) return ProgramText(utf8);
@@ -13,12 +23,6 @@ Text ForumText(std::string_view utf8) {
   std::size_t zero;
   while ((zero = cleaned.find('\0')) != std::string::npos) cleaned.replace(zero, 1, "\xEF\xBF\xBD");
   return ProgramText(cleaned);
-}
-
-bool LooksLikeHtml(const platform::HttpResponse& response) {
-  if (response.contentType.find("html") != std::string::npos) return true;
-  const std::size_t first = response.body.find_first_not_of(" \t\r\n");
-  return first != std::string::npos && response.body[first] == '<';
 }
 
 std::optional<SourceAnswer> AnswerBeforeBody(const platform::HttpResponse& response) {

@@ -15,9 +15,6 @@ namespace velunar {
 // would in a page, so that it never reaches the box.
 Text ForumText(std::string_view utf8);
 
-// Whether a response is an HTML page: by its Content-Type, or by its first character.
-bool LooksLikeHtml(const platform::HttpResponse& response);
-
 // What a response comes to before its body is read: refused on the forum's refusal signs
 // or its security-check page, network when no whole answer arrived, unreadable for a
 // status other than 200 or an HTML page; nullopt when the body is to be read.

@@ -17,8 +17,6 @@ bool IsOneLineText(std::string_view text) {
 }
 
 Text OneLineText(std::string_view text) {
-  // Most texts already are: they go as they are, without the round trip through UTF-16.
-  if (IsOneLineText(text)) return Text(text);
   const std::u16string units = ToUtf16(text, Charset::kProgram);
   std::u16string shown;
   shown.reserve(units.size());

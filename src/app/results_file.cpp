@@ -18,13 +18,9 @@ class ResultsFileCategory : public std::error_category {
   }
 };
 
-}  // namespace
-
-std::error_code make_error_code(ResultsFileError error) {
-  static const ResultsFileCategory category;
-  return {static_cast<int>(error), category};
-}
-
+// The text of a file's bytes: in the program's code page, or in UTF-8 or UTF-16 when they
+// start with that byte-order mark (as Windows editors write them). A zero byte, or bytes
+// that are no text of the encoding the mark names, make it kPartial.
 ResultsText DecodeResults(ByteString bytes) {
   ResultsText decoded;
   decoded.state = ResultsText::State::kWhole;
@@ -45,16 +41,7 @@ ResultsText DecodeResults(ByteString bytes) {
       const auto second = static_cast<unsigned char>(all[i + 1]);
       units += static_cast<char16_t>(bigEndian ? first << 8 | second : second << 8 | first);
     }
-    bool paired = all.size() % 2 == 0;
-    for (std::size_t i = 0; i < units.size() && paired; ++i) {
-      const char16_t c = units[i];
-      if (c >= 0xD800 && c < 0xDC00 && i + 1 < units.size() && units[i + 1] >= 0xDC00 &&
-          units[i + 1] < 0xE000) {
-        ++i;
-      } else if (c >= 0xD800 && c < 0xE000) {
-        paired = false;
-      }
-    }
+    const bool paired = all.size() % 2 == 0 && IsUtf16(units);
     // A zero unit ends what can be shown, as a zero byte does.
     const std::size_t zero = units.find(u'\0');
     if (zero != std::u16string::npos) {
@@ -82,6 +69,13 @@ ResultsText DecodeResults(ByteString bytes) {
   }
   if (!decoded.reason.empty()) decoded.state = ResultsText::State::kPartial;
   return decoded;
+}
+
+}  // namespace
+
+std::error_code make_error_code(ResultsFileError error) {
+  static const ResultsFileCategory category;
+  return {static_cast<int>(error), category};
 }
 
 ResultsText ReadResultsText(const std::string& path) {

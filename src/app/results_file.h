@@ -37,12 +37,10 @@ struct ResultsText {
   platform::FileStamp stamp;
 };
 
-// The text of a file's bytes: in the program's code page, or in UTF-8 or UTF-16 when they
-// start with that byte-order mark (as Windows editors write them). A zero byte, or bytes
-// that are no text of the encoding the mark names, make it kPartial.
-ResultsText DecodeResults(ByteString bytes);
-
-// Reads and decodes the file at `path`; anything that is not a regular file is refused.
+// Reads and decodes the file at `path`: in the program's code page, or in UTF-8 or UTF-16
+// when it starts with that byte-order mark (as Windows editors write them). A zero byte, or
+// bytes that are no text of the encoding the mark names, make it kPartial; anything that is
+// not a regular file is refused.
 ResultsText ReadResultsText(const std::string& path);
 // The same for the results file of `settings`.
 ResultsText ReadResultsFile(const Settings& settings);

@@ -521,6 +521,17 @@ std::string FromUtf16(std::u16string_view text, Charset to) {
   return to == Charset::kUtf8 ? EncodeUtf8(text) : EncodeProgram(text);
 }
 
+bool IsUtf16(std::u16string_view text) {
+  for (std::size_t i = 0; i < text.size(); ++i) {
+    if (IsHighSurrogate(text[i]) && i + 1 < text.size() && IsLowSurrogate(text[i + 1])) {
+      ++i;
+    } else if (IsHighSurrogate(text[i]) || IsLowSurrogate(text[i])) {
+      return false;
+    }
+  }
+  return true;
+}
+
 bool IsUtf8(std::string_view bytes) {
   // The well-formed sequences by their first byte, range by range of the bytes after it,
   // so that overlong forms, surrogates and code points past U+10FFFF fail on the second.

@@ -30,6 +30,8 @@ std::string ProgramToCrLfUtf8(std::string_view bytes);
 // Whether `bytes` is well-formed UTF-8: no overlong form, surrogate or code point past
 // U+10FFFF.
 bool IsUtf8(std::string_view bytes);
+// Whether `text` is well-formed UTF-16: every surrogate in a pair.
+bool IsUtf16(std::u16string_view text);
 // Encodes UTF-8 `bytes` straight into the program's code page: the same as
 // FromUtf16(ToUtf16(bytes, Charset::kUtf8), Charset::kProgram), in one pass.
 std::string Utf8ToProgram(std::string_view bytes);

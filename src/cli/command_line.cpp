@@ -20,6 +20,15 @@
 namespace velunar::cli {
 namespace {
 
+// `text` with each CR LF as LF.
+Text WithLf(const Text& text) {
+  Text lines;
+  for (std::size_t i = 0; i < text.size(); ++i) {
+    if (text[i] != '\r' || i + 1 == text.size() || text[i + 1] != '\n') lines += text[i];
+  }
+  return lines;
+}
+
 // The harvest's sink on a command line: the results are the file's text and what the run
 // appends, which goes out on standard output at once when `stream`; progress goes to a
 // terminal. The user's first interrupt stops the run once the request in flight has
@@ -49,7 +58,7 @@ class ConsoleSink : public HarvestSink {
   bool KeepWaiting() override { return console_.Interrupts() < 2; }
   // The first lets the request in flight end and sends no other.
   bool MaySendRequest() override { return console_.Interrupts() == 0 && !outError_; }
-  bool HandlePendingInput() override { return console_.Interrupts() == 0 && !outError_; }
+  bool HandlePendingInput() override { return MaySendRequest(); }
   void RunEnded(const RunReport& report) override { report_ = report; }
 
   // Ends what went out with a line end.
@@ -68,13 +77,6 @@ class ConsoleSink : public HarvestSink {
   std::error_code OutError() const { return outError_; }
 
  private:
-  static Text WithLf(const Text& text) {
-    Text lines;
-    for (std::size_t i = 0; i < text.size(); ++i) {
-      if (text[i] != '\r' || i + 1 == text.size() || text[i + 1] != '\n') lines += text[i];
-    }
-    return lines;
-  }
   void Write(const Text& text) {
     if (text.empty()) return;
     outError_ = console_.Out(text);
@@ -95,10 +97,7 @@ class ConsoleSink : public HarvestSink {
 
 // `text` with each CR LF as LF, ending in LF.
 Text Lines(const Text& text) {
-  Text lines;
-  for (std::size_t i = 0; i < text.size(); ++i) {
-    if (text[i] != '\r' || i + 1 == text.size() || text[i + 1] != '\n') lines += text[i];
-  }
+  Text lines = WithLf(text);
   if (!lines.empty() && lines.back() != '\n') lines += '\n';
   return lines;
 }
@@ -131,7 +130,7 @@ Text Help(const Settings& settings) {
   return help;
 }
 
-// How many names `text`, appended by a harvest, holds.
+// How many names `pieces`, appended by a harvest, hold.
 std::size_t NamesIn(const std::vector<Text>& pieces) {
   std::size_t count = 0;
   for (const Text& piece : pieces) count += MentionsIn(piece).size();
@@ -143,7 +142,8 @@ Text OutFailedMessage(const std::error_code& error) {
 }
 
 // The file as it stands, locked while it is read.
-ResultsText ReadLocked(const std::string& path, platform::FileLock& lock) {
+ResultsText ReadLocked(const std::string& path) {
+  platform::FileLock lock;
   if (const std::error_code locked = lock.Take(path, false)) {
     ResultsText refused;
     refused.state = ResultsText::State::kUnreadable;
@@ -165,7 +165,7 @@ Text SaveAdded(const std::string& path, const Settings& settings, bool ownFile,
   const ResultsText fresh = ReadResultsText(path);
   if (!fresh.Whole()) return ReadFailedMessage(path, fresh);
   const Text added = MergedAddition(sink.Held(), fresh.text, sink.Pieces());
-  count = NamesIn({added});
+  count = MentionsIn(added).size();
   if (added.empty()) return {};
   const Text results = fresh.text + added;
   const platform::SaveResult saved =
@@ -175,11 +175,8 @@ Text SaveAdded(const std::string& path, const Settings& settings, bool ownFile,
 
 int Harvest(const Arguments& arguments, const Settings& settings, Console& console) {
   const std::string path = arguments.file ? *arguments.file : settings.ResultsFilePath();
-  platform::FileLock lock;
-  const ResultsText read = !arguments.file && settings.resultsDir.empty()
-                               ? ReadResultsFile(settings)
-                               : ReadLocked(path, lock);
-  lock.Release();
+  ResultsText read =
+      !arguments.file && settings.resultsDir.empty() ? ReadResultsFile(settings) : ReadLocked(path);
   if (!read.Whole()) {
     console.Err(ReadFailedMessage(path, read) + "\n");
     return kFileFailed;
@@ -195,7 +192,7 @@ int Harvest(const Arguments& arguments, const Settings& settings, Console& conso
     }
   }
 
-  ConsoleSink sink(read.text, console, arguments.toStandardOutput);
+  ConsoleSink sink(std::move(read.text), console, arguments.toStandardOutput);
   {
     HttpClientTransport transport(settings.timeouts);
     Harvester harvester(sink, transport, settings.Harvest());

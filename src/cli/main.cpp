@@ -35,22 +35,6 @@ int Run(const std::vector<std::string>& args) {
       args, velunar::Settings::ForBuild(velunar::platform::ProgramDir()), console);
 }
 
-#ifdef _WIN32
-// Whether `text` is UTF-16 without a lone surrogate.
-bool WellFormed(std::u16string_view text) {
-  for (std::size_t i = 0; i < text.size(); ++i) {
-    const char16_t c = text[i];
-    if (c >= 0xD800 && c < 0xDC00 && i + 1 < text.size() && text[i + 1] >= 0xDC00 &&
-        text[i + 1] < 0xE000) {
-      ++i;
-    } else if (c >= 0xD800 && c < 0xE000) {
-      return false;
-    }
-  }
-  return true;
-}
-#endif
-
 }  // namespace
 
 #ifdef _WIN32
@@ -60,8 +44,8 @@ int wmain(int argc, wchar_t** argv) {
   for (int i = 1; i < argc; ++i) {
     const std::u16string arg(argv[i], argv[i] + std::wstring_view(argv[i]).size());
     // A lone surrogate would come out as "?", naming another forum or file.
-    args.push_back(WellFormed(arg) ? velunar::FromUtf16(arg, velunar::Charset::kProgram)
-                                   : velunar::cli::kNotText);
+    args.push_back(velunar::IsUtf16(arg) ? velunar::FromUtf16(arg, velunar::Charset::kProgram)
+                                         : velunar::cli::kNotText);
   }
   return Run(args);
 }

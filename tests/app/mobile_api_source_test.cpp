@@ -7,6 +7,7 @@
 
 #include "support/canned_pages.h"
 #include "support/mobile_json.h"
+#include "support/pages.h"
 #include "text/codepage.h"
 
 namespace velunar {
@@ -35,10 +36,6 @@ HttpResponse Html(std::string body, int status = 200) {
   r.contentType = "text/html; charset=utf-8";
   return r;
 }
-
-constexpr const char* kSecurityCheck =
-    "<!DOCTYPE html><html><head><title>百度安全验证</title></head><body>网络不给力，请稍后重试"
-    "</body></html>";
 
 TEST(MobileApiAnswer, EveryAnswerHasOneOutcome) {
   HttpResponse stopped = Json("", 302);
@@ -121,9 +118,10 @@ TEST(MobileApiAnswer, EveryAnswerHasOneOutcome) {
       {"429", Json("", 429), PageOutcome::kRefused},
       {"403 with a body", Html("<html>403 Forbidden</html>", 403), PageOutcome::kRefused},
       {"403 with an empty body, answered as it came", Json("", 403), PageOutcome::kRefused},
-      {"the security-check page", Html(kSecurityCheck), PageOutcome::kRefused},
-      {"the security-check page with a JSON type", Json(kSecurityCheck), PageOutcome::kRefused},
-      {"the security-check page with another status", Html(kSecurityCheck, 404),
+      {"the security-check page", Html(test::kSecurityCheckPage), PageOutcome::kRefused},
+      {"the security-check page with a JSON type", Json(test::kSecurityCheckPage),
+       PageOutcome::kRefused},
+      {"the security-check page with another status", Html(test::kSecurityCheckPage, 404),
        PageOutcome::kRefused},
       {"a redirect to the security check", stopped, PageOutcome::kRefused},
       {"another HTML page", Html("<html><body>hello</body></html>"), PageOutcome::kUnreadable},

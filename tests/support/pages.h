@@ -39,6 +39,11 @@ inline std::string AuthorsPage(const std::vector<std::string>& names) {
 
 inline const char* const kUtf8Html = "text/html; charset=utf-8";
 
+// The forum's security-check page, as it answers a request it does not let through.
+inline const char* const kSecurityCheckPage =
+    "<!DOCTYPE html><html><head><title>百度安全验证</title></head><body>网络不给力，请稍后重试"
+    "</body></html>";
+
 inline std::string ResponseHead(std::size_t length, const std::string& type = kUtf8Html) {
   return "HTTP/1.1 200 OK\r\nContent-Type: " + type +
          "\r\nContent-Length: " + std::to_string(length) + "\r\nConnection: close\r\n\r\n";

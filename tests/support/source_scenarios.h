@@ -32,9 +32,7 @@ inline ServedAnswer WebNames(const std::vector<std::string>& names) {
 }
 
 inline ServedAnswer SecurityCheck(int status = 200) {
-  return {status,
-          "<!DOCTYPE html><html><head><title>百度安全验证</title></head><body>网络不给力，"
-          "请稍后重试</body></html>"};
+  return {status, kSecurityCheckPage};
 }
 
 // A thread list rendered by script: no author marker.
