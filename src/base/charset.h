@@ -23,9 +23,8 @@ std::u16string ToUtf16(std::string_view bytes, Charset from);
 std::string FromUtf16(std::u16string_view text, Charset to);
 
 // Decodes `bytes` from the program's code page straight into UTF-8 with every line break
-// as one CR LF, the rule of app/line_breaks.h (CR LF, a lone CR, a lone LF, U+2028, U+2029,
-// U+FDD0 and U+FDD1): the same as FromUtf16(ToUtf16(bytes, Charset::kProgram),
-// Charset::kUtf8) with that rule applied, in one pass.
+// (IsLineBreakChar, a CR LF counting as one) as one CR LF: FromUtf16(ToUtf16(bytes,
+// Charset::kProgram), Charset::kUtf8) with that rule applied, in one pass.
 std::string ProgramToCrLfUtf8(std::string_view bytes);
 // Whether `bytes` is well-formed UTF-8: no overlong form, surrogate or code point past
 // U+10FFFF.

@@ -45,14 +45,6 @@ SaveResult Failure(int error) {
   return Errno(error);
 }
 
-class FileCategory : public std::error_category {
- public:
-  const char* name() const noexcept override { return "file"; }
-  std::string message(int) const override {
-    return "not a regular file (a pipe, a device or the like)";
-  }
-};
-
 FileStamp StampFrom(const struct stat& st) {
   return {true, static_cast<std::uint64_t>(st.st_dev), static_cast<std::uint64_t>(st.st_ino),
           static_cast<std::uint64_t>(st.st_size),
@@ -169,11 +161,6 @@ void SyncDirectory(const std::string& path) {
 }
 
 }  // namespace
-
-std::error_code make_error_code(FileError error) {
-  static const FileCategory category;
-  return {static_cast<int>(error), category};
-}
 
 FileStamp StampOf(const std::string& path) {
   struct stat st {};

@@ -6,6 +6,7 @@
 #include <string_view>
 
 #include "base/charset.h"
+#include "platform/windows/wide.h"
 
 namespace velunar::platform {
 namespace {
@@ -30,10 +31,6 @@ std::u16string WindowsLines(std::u16string_view text) {
   return lines;
 }
 
-std::error_code Failed(DWORD error) {
-  return {static_cast<int>(error), std::system_category()};
-}
-
 // Hands all of `rest` to `write`, which writes some of what it is given and tells how
 // much: 0 when it failed, the thread's last error saying why.
 template <typename Unit, typename Write>
@@ -42,7 +39,8 @@ std::error_code WriteAll(std::basic_string_view<Unit> rest, Write write) {
     SetLastError(ERROR_SUCCESS);
     const DWORD written = write(rest.data(), static_cast<DWORD>(rest.size()));
     if (written == 0)
-      return Failed(GetLastError() != ERROR_SUCCESS ? GetLastError() : ERROR_WRITE_FAULT);
+      return windows::SystemError(GetLastError() != ERROR_SUCCESS ? GetLastError()
+                                                                  : ERROR_WRITE_FAULT);
     rest.remove_prefix(written);
   }
   return {};
@@ -56,7 +54,8 @@ bool IsTerminal(StdStream stream) {
 
 std::error_code WriteText(StdStream stream, std::string_view text) {
   const HANDLE handle = HandleOf(stream);
-  if (handle == nullptr || handle == INVALID_HANDLE_VALUE) return Failed(ERROR_INVALID_HANDLE);
+  if (handle == nullptr || handle == INVALID_HANDLE_VALUE)
+    return windows::SystemError(ERROR_INVALID_HANDLE);
   const std::u16string wide = WindowsLines(ToUtf16(text, Charset::kProgram));
   if (IsConsole(handle)) {
     return WriteAll(std::u16string_view(wide), [&](const char16_t* units, DWORD count) {

@@ -11,6 +11,8 @@
 namespace velunar::platform {
 namespace {
 
+using windows::SystemError;
+
 // How long a save waits for another run's save, which takes moments.
 constexpr auto kLongestWait = std::chrono::seconds(30);
 constexpr auto kRetryEvery = std::chrono::milliseconds(20);
@@ -22,10 +24,6 @@ constexpr auto kMissingFor = std::chrono::milliseconds(100);
 // Windows locks keep every other handle from reading and writing the bytes they cover, so
 // the lock covers one byte far beyond any results file: readers and savers go on as before.
 constexpr DWORD kLockedOffsetHigh = 0x40000000;
-
-std::error_code SystemError(DWORD error) {
-  return {static_cast<int>(error), std::system_category()};
-}
 
 bool SameFile(HANDLE a, HANDLE b) {
   BY_HANDLE_FILE_INFORMATION x{}, y{};

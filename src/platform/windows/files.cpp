@@ -14,22 +14,11 @@ namespace {
 
 using windows::Handle;
 using windows::LongPath;
-
-std::error_code SystemError(DWORD error) {
-  return {static_cast<int>(error), std::system_category()};
-}
+using windows::SystemError;
 
 SaveResult Failure(DWORD error) {
   return SystemError(error);
 }
-
-class FileCategory : public std::error_category {
- public:
-  const char* name() const noexcept override { return "file"; }
-  std::string message(int) const override {
-    return "not a regular file (a pipe, a device or the like)";
-  }
-};
 
 FileStamp StampFrom(const BY_HANDLE_FILE_INFORMATION& info) {
   return {true, info.dwVolumeSerialNumber,
@@ -181,11 +170,6 @@ ReplaceStep& SaveReplaceStep() {
 }
 
 }  // namespace windows
-
-std::error_code make_error_code(FileError error) {
-  static const FileCategory category;
-  return {static_cast<int>(error), category};
-}
 
 FileStamp StampOf(const std::string& path) {
   if (path.empty()) return {};

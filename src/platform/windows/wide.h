@@ -8,6 +8,7 @@
 
 #include <string>
 #include <string_view>
+#include <system_error>
 
 namespace velunar::platform::windows {
 
@@ -17,6 +18,11 @@ std::string Narrow(std::wstring_view text);
 // The absolute form of `path` with the "\\?\" prefix, so that neither MAX_PATH nor the
 // old name rules apply; "/" becomes "\". Empty when the system cannot make it absolute.
 std::wstring LongPath(const std::string& path);
+
+// `error`, a system error code, as an error_code.
+inline std::error_code SystemError(DWORD error) {
+  return {static_cast<int>(error), std::system_category()};
+}
 
 // The system's message for `error`, without the trailing line break and full stop.
 std::string SystemMessage(DWORD error);
